@@ -7,4 +7,8 @@ namespace platform {
 
 void OutputDebugText(std::string_view text);
 
+// A problem the user should see: one line on standard error (which the
+// front end also passes to the debug channel) and on the debug channel.
+void ReportProblem(std::string_view line);
+
 }  // namespace platform
