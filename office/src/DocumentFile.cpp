@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "FileDescriptor.h"
+#include "formats/DocumentFormats.h"
 #include "platform/Automation.h"
+#include "platform/Paths.h"
 
 namespace office {
 
@@ -44,35 +47,126 @@ void Fail(const std::string& message) {
     throw platform::automation::AutomationError(platform::automation::DISP_E_EXCEPTION, message);
 }
 
-}  // namespace
+// What the first bytes of a file are.
+enum class Content {
+    Ole2,
+    Zip,
+    Rtf,
+    WordPerfect,
+    EarlyWord,
+    EarlyExcel,
+    Pdf,
+    Markup,
+    Text,
+    Unknown
+};
 
-bool LooksLikeADocument(std::string_view head) {
-    // Binary formats LibreOffice reads, by their first bytes.
-    static constexpr std::string_view kSignatures[] = {
-        std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),  // OLE2: .doc .xls .ppt .vsd
-        std::string_view("PK\x03\x04", 4),  // ZIP: Office Open XML, OpenDocument, .vsdx
-        "{\\rtf",
-        "\xFFWPC",                        // WordPerfect
-        std::string_view("\xDB\xA5", 2),  // Word 2
-        std::string_view("\x9B\xA5", 2),  // Word 1
-        std::string_view("\x09\x00", 2),  // Excel 2 (BIFF2)
-        std::string_view("\x09\x02", 2),  // Excel 3
-        std::string_view("\x09\x04", 2),  // Excel 4
-        std::string_view("\xFF\xFE", 2),  // UTF-16 text, little endian
-        std::string_view("\xFE\xFF", 2),  // UTF-16 text, big endian
+Content ContentOf(std::string_view head) {
+    static constexpr std::pair<std::string_view, Content> kSignatures[] = {
+        {std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), Content::Ole2},
+        {std::string_view("PK\x03\x04", 4), Content::Zip},
+        {"{\\rtf", Content::Rtf},
+        {"\xFFWPC", Content::WordPerfect},
+        {std::string_view("\xDB\xA5", 2), Content::EarlyWord},   // Word 2
+        {std::string_view("\x9B\xA5", 2), Content::EarlyWord},   // Word 1
+        {std::string_view("\x09\x00", 2), Content::EarlyExcel},  // BIFF2
+        {std::string_view("\x09\x02", 2), Content::EarlyExcel},  // BIFF3
+        {std::string_view("\x09\x04", 2), Content::EarlyExcel},  // BIFF4
+        {std::string_view("\xFF\xFE", 2), Content::Text},        // UTF-16, little endian
+        {std::string_view("\xFE\xFF", 2), Content::Text},        // UTF-16, big endian
     };
-    for (const std::string_view signature : kSignatures) {
+    for (const auto& [signature, content] : kSignatures) {
         if (head.substr(0, signature.size()) == signature) {
-            return true;
+            return content;
         }
     }
     // A PDF may have a little before its header.
     if (head.substr(0, 1024).find("%PDF-") != std::string_view::npos) {
-        return true;
+        return Content::Pdf;
     }
-    // Anything else must be text: LibreOffice would import random bytes as
-    // a page of garbage and call it converted.
-    return head.find('\0') == std::string_view::npos;
+    // Random bytes almost always hold a NUL; text never does.
+    if (head.find('\0') != std::string_view::npos) {
+        return Content::Unknown;
+    }
+    std::string_view start = head;
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") {
+        start.remove_prefix(3);
+    }
+    const std::size_t first = start.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && start[first] == '<' ? Content::Markup : Content::Text;
+}
+
+// Extensions whose documents may be text: a text file, a table of values,
+// and the old word-processor formats, which their application opens as
+// text too.
+bool TextIsADocumentOf(std::string_view extension) {
+    static constexpr std::string_view kTextExtensions[] = {".txt", ".csv", ".doc", ".rtf"};
+    for (const std::string_view text : kTextExtensions) {
+        if (platform::EqualsIgnoreCase(extension, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Markup (HTML, XML) that an application of the family imports as a
+// document of its own: web pages saved as word-processor or spreadsheet
+// files, spreadsheet and diagram XML.
+bool MarkupIsADocumentOf(formats::Family family, std::string_view extension) {
+    switch (family) {
+        case formats::Family::WordProcessor:
+            return TextIsADocumentOf(extension);
+        case formats::Family::Spreadsheet:
+            return platform::EqualsIgnoreCase(extension, ".xls");
+        case formats::Family::Diagram:
+            return platform::EqualsIgnoreCase(extension, ".vdx");
+        default:
+            return false;
+    }
+}
+
+bool BinaryFormatOf(formats::Family family, Content content) {
+    switch (family) {
+        case formats::Family::WordProcessor:
+            return content == Content::Ole2 || content == Content::Zip || content == Content::Rtf ||
+                   content == Content::WordPerfect || content == Content::EarlyWord;
+        case formats::Family::Spreadsheet:
+            return content == Content::Ole2 || content == Content::Zip ||
+                   content == Content::EarlyExcel;
+        case formats::Family::Presentation:
+        case formats::Family::Diagram:
+            return content == Content::Ole2 || content == Content::Zip;
+        case formats::Family::Pdf:
+            return content == Content::Pdf;
+        case formats::Family::WebPage:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LooksLikeADocument(std::string_view head, std::string_view extension) {
+    const Content content = ContentOf(head);
+    if (content == Content::Unknown) {
+        // LibreOffice would import random bytes as a page of garbage and
+        // call it converted.
+        return false;
+    }
+    const std::optional<formats::DocumentFormat> format =
+        formats::FormatOf(std::string("x") + std::string(extension));
+    if (!format || format->family == formats::Family::WebPage) {
+        return true;  // no kind named: any document, or text
+    }
+    // A document of a kind its application does not read as its own is
+    // imported as plain text: a page of its bytes, not the document.
+    if (content == Content::Text) {
+        return TextIsADocumentOf(extension);
+    }
+    if (content == Content::Markup) {
+        return MarkupIsADocumentOf(format->family, extension);
+    }
+    return BinaryFormatOf(format->family, content);
 }
 
 std::optional<std::string> DocumentOpenProblem(const std::string& path) {
@@ -94,8 +188,10 @@ std::optional<std::string> DocumentOpenProblem(const std::string& path) {
     if (got == 0) {
         return path + " is empty";
     }
-    if (!LooksLikeADocument(std::string_view(head, static_cast<std::size_t>(got)))) {
-        return path + " is no document: its bytes match no document format and are not text";
+    const std::string extension = platform::SplitPath(path).extension;
+    if (!LooksLikeADocument(std::string_view(head, static_cast<std::size_t>(got)), extension)) {
+        return path + " is no document: its bytes are not those of a " +
+               (extension.empty() ? std::string("document") : extension + " document");
     }
     return std::nullopt;
 }

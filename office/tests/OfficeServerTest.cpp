@@ -327,24 +327,45 @@ TEST(LibreOfficeTest, ProfileFolderIsGivenAsAnEncodedFileUrl) {
     EXPECT_EQ(FileUrl("/tmp/a b/\xC3\xA9%#?/x_y-z.~"), "file:///tmp/a%20b/%C3%A9%25%23%3F/x_y-z.~");
 }
 
-TEST(DocumentFileTest, OnlyDocumentFormatsAndTextAreDocuments) {
+TEST(DocumentFileTest, OnlyDocumentsOfTheKindTheirNameSaysAreDocuments) {
     const std::string zeros(64, '\0');
+    const std::string ole2 = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + zeros;
+    const std::string zip = std::string("PK\x03\x04", 4) + zeros;
+    const std::string text = "Dear reader,\nplain text.\n";
+    const std::string html = "\xEF\xBB\xBF  <html><body><table></table></body></html>";
     const struct {
         const char* what;
         std::string head;
+        const char* extension;
         bool document;
     } cases[] = {
-        {"OLE2", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + zeros, true},
-        {"ZIP", std::string("PK\x03\x04", 4) + zeros, true},
-        {"RTF", "{\\rtf1\\ansi hello}", true},
-        {"PDF after a little junk", std::string("junk\n%PDF-1.4\n") + zeros, true},
-        {"UTF-16 text", std::string("\xFF\xFEh\0i\0", 6), true},
-        {"plain text", "Dear reader,\nplain text.\n", true},
-        {"binary junk", std::string("\x13\x37\0\x42garbage", 11), false},
-        {"zeros", zeros, false},
+        {"OLE2 .doc", ole2, ".doc", true},
+        {"OLE2 under a newer name", ole2, ".DOCX", true},
+        {"ZIP .xlsx", zip, ".xlsx", true},
+        {"ZIP .vsdx", zip, ".vsdx", true},
+        {"RTF", "{\\rtf1\\ansi hello}", ".rtf", true},
+        {"PDF after a little junk", std::string("junk\n%PDF-1.4\n") + zeros, ".pdf", true},
+        {"UTF-16 text", std::string("\xFF\xFEh\0i\0", 6), ".txt", true},
+        {"plain text", text, ".txt", true},
+        {"plain text named .doc", text, ".doc", true},
+        {"values", "a,b\n1,2\n", ".csv", true},
+        {"a web page saved as .xls", html, ".xls", true},
+        {"text without a known name", text, "", true},
+        {"binary junk", std::string("\x13\x37\0\x42garbage", 11), ".doc", false},
+        {"zeros", zeros, ".txt", false},
+        // Each of these LibreOffice would import as a page of plain text.
+        {"plain text named .docx", text, ".docx", false},
+        {"plain text named .xls", text, ".xls", false},
+        {"plain text named .ppt", text, ".ppt", false},
+        {"plain text named .vsd", text, ".vsd", false},
+        {"plain text named .odt", text, ".odt", false},
+        {"a web page named .pptx", html, ".pptx", false},
+        // A document of another application's kind.
+        {"ZIP named .pdf", zip, ".pdf", false},
+        {"PDF named .doc", std::string("%PDF-1.4\n") + zeros, ".doc", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LooksLikeADocument(c.head), c.document) << c.what;
+        EXPECT_EQ(LooksLikeADocument(c.head, c.extension), c.document) << c.what;
     }
 }
 

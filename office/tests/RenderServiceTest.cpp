@@ -62,6 +62,19 @@ bool Eventually(Condition condition) {
     return true;
 }
 
+// Whether the process has a socket open: a converter's job has reached the
+// service.
+bool HoldsASocket(pid_t pid) {
+    std::error_code error;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class RenderServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -256,17 +269,7 @@ TEST_F(RenderServiceTest, ServiceKilledDuringAJobFailsThatJobOnly) {
     // Frozen, it takes the request into its queue and never answers it.
     ::kill(service, SIGSTOP);
     platform::Process job = StartConversion(letter, environment.Path("lost.pdf"));
-    const std::string fds = "/proc/" + std::to_string(job.Id()) + "/fd";
-    ASSERT_TRUE(Eventually([&] {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-            if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) ==
-                0) {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(Eventually([&] { return HoldsASocket(job.Id()); }));
     ::kill(service, SIGKILL);
     const std::string output = job.ReadAll();
     job.Wait();
@@ -326,6 +329,25 @@ TEST_F(RenderServiceTest, ServiceThatNeverAnswersIsKilledAtTheTimeOut) {
     EXPECT_EQ(::waitpid(standIn, &status, 0), standIn);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(Eventually([&] { return !IsProcessRunning(helper); }));
+    EXPECT_TRUE(environment.TempEntries().empty());
+}
+
+// The service is shared: a converter asked to end while its document is
+// being rendered stops waiting, cleans up and ends, and the service runs on.
+TEST_F(RenderServiceTest, AConverterEndedDuringRenderingLeavesTheServiceRunning) {
+    pid_t helper = -1;
+    const pid_t standIn = StartSilentStandIn(m_paths.socket, helper);
+    ASSERT_GT(standIn, 0);
+    m_services.push_back(standIn);
+    platform::Process job =
+        StartConversion(Document("letter.doc", "letter.doc"), environment.Path("letter.pdf"));
+    ASSERT_TRUE(Eventually([&] { return HoldsASocket(job.Id()); }));
+    ::kill(job.Id(), SIGTERM);
+    const std::optional<int> status = job.WaitFor(10000);
+    ASSERT_TRUE(status) << "the converter kept waiting for the service";
+    EXPECT_EQ(*status, 128 + SIGTERM);
+    EXPECT_TRUE(Failed(job.ReadAvailable()));
+    EXPECT_EQ(::waitpid(standIn, nullptr, WNOHANG), 0) << "the service was ended too";
     EXPECT_TRUE(environment.TempEntries().empty());
 }
 

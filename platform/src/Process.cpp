@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "platform/Termination.h"
 
 extern char** environ;
 
@@ -92,6 +95,35 @@ struct SpawnSetup {
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// Waits (or with WNOHANG, looks) for the child to end without reaping it:
+// an ended but unreaped child keeps its process group id reserved, so it
+// can leave the termination handler's list before the id may be reused.
+// True when it has ended, false when it still runs (WNOHANG), nothing when
+// it is no child of ours.
+std::optional<bool> WaitForExit(pid_t pid, int flags) {
+    siginfo_t info{};
+    int result;
+    do {
+        info.si_pid = 0;
+        result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | flags);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        return std::nullopt;
+    }
+    return info.si_pid == pid;
+}
+
+// Reaps a child that has ended; its exit code.
+int Reap(pid_t pid) {
+    ForgetChildProcessGroup(pid);
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(pid, &status, 0);
+    } while (result < 0 && errno == EINTR);
+    return result == pid ? DecodeStatus(status) : -1;
+}
+
 }  // namespace
 
 std::optional<Process> Process::Start(std::string_view commandLine, const ProcessOptions& options) {
@@ -117,6 +149,7 @@ std::optional<Process> Process::StartArguments(const std::vector<std::string>& a
     sigaddset(&defaultSignals, SIGINT);
     sigaddset(&defaultSignals, SIGQUIT);
     sigaddset(&defaultSignals, SIGTERM);
+    sigaddset(&defaultSignals, SIGHUP);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaultSignals);
@@ -163,6 +196,7 @@ std::optional<Process> Process::StartArguments(const std::vector<std::string>& a
     if (pipeEnds[0] >= 0) {
         fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
     }
+    TrackChildProcessGroup(pid);
     return Process(pid, pipeEnds[0]);
 }
 
@@ -177,6 +211,9 @@ Process& Process::operator=(Process&& other) noexcept {
         if (m_outputFd >= 0) {
             close(m_outputFd);
         }
+        if (m_pid > 0 && !m_exitCode) {
+            ForgetChildProcessGroup(m_pid);
+        }
         m_pid = other.m_pid;
         m_outputFd = other.m_outputFd;
         m_exitCode = other.m_exitCode;
@@ -190,6 +227,11 @@ Process::~Process() {
     if (m_outputFd >= 0) {
         close(m_outputFd);
     }
+    // A child let go without waiting (a viewer, a started file manager)
+    // lives on its own; a request to end this program does not end it.
+    if (m_pid > 0 && !m_exitCode) {
+        ForgetChildProcessGroup(m_pid);
+    }
 }
 
 int Process::Wait() {
@@ -199,15 +241,10 @@ int Process::Wait() {
     if (m_pid <= 0) {
         return -1;
     }
-    int status = 0;
-    pid_t result;
-    do {
-        result = waitpid(m_pid, &status, 0);
-    } while (result < 0 && errno == EINTR);
-    if (result != m_pid) {
+    if (!WaitForExit(m_pid, 0)) {
         return -1;
     }
-    m_exitCode = DecodeStatus(status);
+    m_exitCode = Reap(m_pid);
     return *m_exitCode;
 }
 
@@ -218,20 +255,17 @@ std::optional<int> Process::TryWait() {
     if (m_pid <= 0) {
         return -1;
     }
-    int status = 0;
-    pid_t result;
-    do {
-        result = waitpid(m_pid, &status, WNOHANG);
-    } while (result < 0 && errno == EINTR);
-    if (result == 0) {
-        return std::nullopt;
-    }
-    if (result != m_pid) {
+    const std::optional<bool> ended = WaitForExit(m_pid, WNOHANG);
+    if (!ended) {
         // Not our child any more (already reaped elsewhere): nothing to wait for.
+        ForgetChildProcessGroup(m_pid);
         m_exitCode = -1;
         return m_exitCode;
     }
-    m_exitCode = DecodeStatus(status);
+    if (!*ended) {
+        return std::nullopt;
+    }
+    m_exitCode = Reap(m_pid);
     return m_exitCode;
 }
 
@@ -313,13 +347,26 @@ int RunAndWait(std::string_view commandLine, const ProcessOptions& options) {
 LimitedRun RunWithTimeLimit(const std::vector<std::string>& arguments, std::uint32_t timeLimitMs,
                             const ProcessOptions& options) {
     constexpr std::uint32_t kPollMs = 20;
+    constexpr auto kGraceAfterTermination = std::chrono::seconds(2);
     LimitedRun run;
+    if (TerminationRequested()) {
+        return run;  // a program asked to end starts nothing new
+    }
     auto process = Process::StartArguments(arguments, options);
     if (!process) {
         return run;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+    bool endRequested = false;
     for (;;) {
+        if (!endRequested && TerminationRequested()) {
+            // The program is asked to end: the child gets a short while to
+            // leave on its own (the handler asked it to), then it is killed.
+            endRequested = true;
+            kill(-process->Id(), SIGTERM);
+            deadline =
+                std::min(deadline, std::chrono::steady_clock::now() + kGraceAfterTermination);
+        }
         const std::optional<int> exitCode = process->WaitFor(kPollMs);
         run.output += process->ReadAvailable();
         if (exitCode) {

@@ -13,6 +13,7 @@
 #include "Ghostscript.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 
 namespace folivo {
 
@@ -127,6 +128,9 @@ std::optional<std::string> CreateTempBeside(const std::string& folder, std::stri
     return std::nullopt;
 }
 
+// Asked to end while writing: nothing half-done is put in place.
+constexpr char kEndRequested[] = "the printer was asked to end; nothing was written";
+
 WriteResult Failed(std::string message) {
     return WriteResult{{}, std::move(message)};
 }
@@ -150,6 +154,9 @@ WriteResult WriteSingleFile(const std::string& job, const std::string& path, Out
         if (!error && platform::GetFileStatus(temp).value_or(platform::FileStatus{}).size == 0) {
             error = "Ghostscript wrote an empty image";
         }
+    }
+    if (!error && platform::TerminationRequested()) {
+        error = kEndRequested;
     }
     if (!error && !output.Finish()) {
         error = ErrnoText("cannot write " + path);
@@ -187,6 +194,9 @@ WriteResult WritePageImages(const std::string& job, const std::string& path, Out
     if (!error &&
         platform::GetFileStatus(pageImage(1)).value_or(platform::FileStatus{}).size == 0) {
         error = "Ghostscript wrote no page";
+    }
+    if (!error && platform::TerminationRequested()) {
+        error = kEndRequested;
     }
     for (std::size_t page = 2; !error && platform::PathExists(pageImage(page)); ++page) {
         if (!platform::RenameReplace(pageImage(page), PageFilePath(path, page))) {

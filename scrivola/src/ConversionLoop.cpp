@@ -7,10 +7,12 @@
 
 #include "OutputNames.h"
 #include "drivers/ConvertDocument.h"
+#include "drivers/PrinterJobLock.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/Termination.h"
 
 namespace scrivola {
 namespace {
@@ -107,6 +109,16 @@ std::optional<std::string> RefusalOf(const ConversionJob& job, const ConversionS
     return std::nullopt;
 }
 
+// The empty file a list run reserved as its output: the first document
+// that converts writes over it.
+bool IsOwnReservation(const ConversionJob& job, const std::string& output) {
+    if (!job.outputReserved) {
+        return false;
+    }
+    const std::optional<platform::FileStatus> status = platform::GetFileStatus(output);
+    return status && !status->isDirectory && status->size == 0;
+}
+
 // A failed step's reason on standard error (the front end's debug channel
 // shows it) and on the debug channel.
 void ReportFailure(const std::string& input, const std::string& reason) {
@@ -125,7 +137,17 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
         WriteResultLine(services.output, job.input, finalOutput, 0);
         return 0;
     }
-    if (!platform::PathExists(finalOutput)) {
+    // The whole job holds the printer lock, from choosing the working output
+    // to merging into the final one, so two conversions never take the same
+    // free name or merge into one file at the same time.
+    const PrinterJobLock lock;
+    if (!lock.Held()) {
+        ReportFailure(job.input, "the printer lock " + PrinterJobLockPath() + " cannot be taken");
+        WriteResultLine(services.output, job.input, finalOutput, 0);
+        return 0;
+    }
+    std::string reservedName;
+    if (!platform::PathExists(finalOutput) || IsOwnReservation(job, finalOutput)) {
         workingOutput = finalOutput;
     } else {
         switch (settings.collisionMode) {
@@ -134,8 +156,8 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
                 break;
             case CollisionMode::kRename: {
                 std::string freeName = finalOutput;
-                if (MakeFreeName(freeName)) {
-                    finalOutput = workingOutput = freeName;
+                if (ReserveFreeName(freeName)) {
+                    finalOutput = workingOutput = reservedName = freeName;
                 }
                 break;
             }
@@ -149,6 +171,9 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
     }
 
     int result = workingOutput.empty() ? 0 : services.convert(job.input, workingOutput);
+    if (result == 0 && !reservedName.empty()) {
+        RemoveEmptyPlaceholder(reservedName);
+    }
 
     if (!workingOutput.empty() && platform::EqualsIgnoreCase(extension, kPdfExtension)) {
         if (result != 0 && !SetDocumentInfo(workingOutput, settings, services.toolkit)) {
@@ -192,6 +217,10 @@ int RunJobs(const JobList& jobs, const ConversionSettings& settings, const JobSe
     int result = 1;
     int progress = kProgressStart;
     for (const ConversionJob& job : jobs) {
+        // Asked to end: the job in progress has finished, no new one starts.
+        if (platform::TerminationRequested()) {
+            break;
+        }
         if (count > 1) {
             WriteProgress(services.output, progress / count);
         }

@@ -5,6 +5,7 @@
 #include "ConversionLoop.h"
 #include "Usage.h"
 #include "platform/Automation.h"
+#include "platform/Termination.h"
 
 namespace scrivola {
 namespace {
@@ -25,6 +26,7 @@ JobList PrepareJobs(CommandLine& commandLine, SetAsideOutput* setAside) {
 }
 
 int RunConverter(int argc, const char* const* argv) {
+    platform::InstallTerminationHandlers();
     std::optional<CommandLine> commandLine = ParseCommandLine(argc, argv);
     if (!commandLine) {
         PrintUsageAndExit();
@@ -39,8 +41,14 @@ int RunConverter(int argc, const char* const* argv) {
     int failedJobs = 0;
     RunJobs(jobs, commandLine->settings, DefaultJobServices(), &failedJobs);
     platform::automation::Uninitialize();
-    FinishSetAsideOutput(setAside);
+    const int signal = platform::TerminationSignal();
+    FinishSetAsideOutput(setAside, signal != 0 ? RunEnd::kInterrupted : RunEnd::kCompleted);
     std::fflush(stdout);
+    if (signal != 0) {
+        // What the job in progress changed is undone; the exit status tells
+        // the caller which signal ended the run, as the shell would.
+        return 128 + signal;
+    }
     return failedJobs == 0 ? kExitAllConverted : kExitSomeJobsFailed;
 }
 

@@ -61,12 +61,22 @@ void BuildListFileJobs(const std::string& listPath, std::string& outputSpec,
         }
         settings.collisionMode = CollisionMode::kAppend;
     } else if (settings.collisionMode == CollisionMode::kRename) {
-        if (outputExists && !MakeFreeName(outputSpec)) {
-            // Every free name is taken: the mode stays, and each job fails
-            // when it finds no free name either.
-            return;
+        bool reserved = false;
+        if (outputExists) {
+            if (!ReserveFreeName(outputSpec)) {
+                // Every free name is taken: the mode stays, and each job
+                // fails when it finds no free name either.
+                return;
+            }
+            reserved = true;
+            if (setAside != nullptr) {
+                setAside->reserved = outputSpec;
+            }
         }
         settings.collisionMode = CollisionMode::kAppend;
+        for (std::size_t i = before; i < jobs.size(); ++i) {
+            jobs[i].outputReserved = reserved;
+        }
     }
     for (std::size_t i = before; i < jobs.size(); ++i) {
         jobs[i].output = outputSpec;
@@ -140,11 +150,14 @@ void AssignOutputNames(JobList& jobs, const std::string& outputSpec) {
     }
 }
 
-void FinishSetAsideOutput(const SetAsideOutput& setAside) {
+void FinishSetAsideOutput(const SetAsideOutput& setAside, RunEnd end) {
+    if (!setAside.reserved.empty()) {
+        RemoveEmptyPlaceholder(setAside.reserved);
+    }
     if (setAside.aside.empty()) {
         return;
     }
-    if (platform::PathExists(setAside.output)) {
+    if (end == RunEnd::kCompleted && platform::PathExists(setAside.output)) {
         platform::DeleteFile(setAside.aside);
     } else {
         platform::RenameReplace(setAside.aside, setAside.output);

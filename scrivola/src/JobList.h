@@ -15,6 +15,9 @@ struct ConversionJob {
     // Why the job fails without running (a list line that is too long);
     // empty when it can run.
     std::string refusal{};
+    // The output is a free name this run reserved with an empty file; the
+    // first document that converts writes over it.
+    bool outputReserved = false;
 };
 
 using JobList = std::vector<ConversionJob>;
@@ -24,6 +27,9 @@ using JobList = std::vector<ConversionJob>;
 struct SetAsideOutput {
     std::string output;
     std::string aside;  // empty: nothing was set aside
+    // A free name the run reserved for its output; removed at the end when
+    // no document was written into it.
+    std::string reserved{};
 };
 
 // Appends the jobs for the input form of `inputSpec`: a list file (".ver"),
@@ -35,9 +41,14 @@ struct SetAsideOutput {
 void BuildJobList(std::string& inputSpec, std::string& outputSpec, ConversionSettings& settings,
                   JobList& jobs, SetAsideOutput* setAside = nullptr);
 
+// How a run ended: every job ran, or a request to end the program stopped it.
+enum class RunEnd { kCompleted, kInterrupted };
+
 // At the end of the run: the earlier output is removed when a new one
 // exists, else it comes back, so a run whose every job failed loses nothing.
-void FinishSetAsideOutput(const SetAsideOutput& setAside);
+// An interrupted run's output misses documents; the earlier one comes back
+// in its place.
+void FinishSetAsideOutput(const SetAsideOutput& setAside, RunEnd end = RunEnd::kCompleted);
 
 // Appends one job per regular file matching the pattern, in the order the
 // search returns them. Returns the number of jobs in the list.

@@ -13,6 +13,14 @@ inline constexpr int kFreeNameTries = 4096;
 // that does not exist. False, with `path` unchanged, when all are taken.
 bool MakeFreeName(std::string& path);
 
+// The same rule, but the free name is taken at once: an empty file is
+// created there exclusively, so no other process can take it before the
+// printer replaces it. False, with `path` unchanged, when none can be made.
+bool ReserveFreeName(std::string& path);
+
+// Removes the file at `path` when it is still an empty placeholder.
+void RemoveEmptyPlaceholder(const std::string& path);
+
 // Creates a new empty file "pdf<unique><extension>" in `directory`, never a
 // name another process could take first, and returns its path.
 std::optional<std::string> MakeTempOutputName(std::string_view extension,

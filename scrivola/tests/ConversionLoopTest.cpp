@@ -1,13 +1,17 @@
 #include "ConversionLoop.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "OutputNames.h"
+#include "drivers/PrinterJobLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "testing/PrivateHome.h"
@@ -278,6 +282,51 @@ TEST_F(ConversionLoopTest, ViewingOpensOnlySuccessfulOutputs) {
     m_conversionSucceeds = false;
     Run({{"y.doc", m_folder / "y.pdf"}});
     EXPECT_EQ(m_opened, std::vector<std::string>{m_folder / "x.pdf"});
+}
+
+// Whether another holder (another process, here another descriptor) would
+// get the printer lock right now.
+bool PrinterLockIsFree() {
+    const int fd = ::open(PrinterJobLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+TEST_F(ConversionLoopTest, TheMergeIntoAnExistingOutputRunsUnderThePrinterLock) {
+    const std::string existing = m_folder.Write("a.pdf", "old");
+    m_settings.collisionMode = CollisionMode::kAppend;
+    std::vector<bool> lockFreeDuringTool;
+    JobServices services = Services(stdout);
+    services.output = std::tmpfile();
+    services.toolkit.runCommand = [&](const std::string&) {
+        lockFreeDuringTool.push_back(PrinterLockIsFree());
+        return 0;
+    };
+    RunJobs({{"x.doc", existing}}, m_settings, services);
+    std::fclose(services.output);
+    EXPECT_EQ(lockFreeDuringTool, std::vector<bool>{false});
+    EXPECT_TRUE(PrinterLockIsFree());  // and let go after the job
+}
+
+TEST_F(ConversionLoopTest, AFreeNameIsReservedBeforePrintingAndGivenBackOnFailure) {
+    const std::string existing = m_folder.Write("a.pdf", "old");
+    m_settings.collisionMode = CollisionMode::kRename;
+    bool reservedWhilePrinting = false;
+    JobServices services = Services(stdout);
+    services.output = std::tmpfile();
+    services.convert = [&](const std::string&, const std::string& working) {
+        reservedWhilePrinting = platform::PathExists(working) && working == m_folder / "a000.pdf";
+        return 0;  // nothing printed
+    };
+    EXPECT_EQ(RunJobs({{"x.doc", existing}}, m_settings, services), 0);
+    std::fclose(services.output);
+    EXPECT_TRUE(reservedWhilePrinting);
+    EXPECT_FALSE(platform::PathExists(m_folder / "a000.pdf"));
+    EXPECT_EQ(ReadFile(existing), "old");
 }
 
 }  // namespace

@@ -172,6 +172,10 @@ TEST_F(JobListTest, ListFileTurnsOverwriteAndRenameIntoAppend) {
     EXPECT_EQ(m_outputSpec, m_folder / "all000.pdf");
     EXPECT_EQ(m_jobs[1].output, m_folder / "all000.pdf");
     EXPECT_EQ(ReadFile(existing), "old pages");
+    // The free name is taken at once, for the jobs of this run only.
+    EXPECT_TRUE(platform::PathExists(m_folder / "all000.pdf"));
+    EXPECT_TRUE(m_jobs[0].outputReserved && m_jobs[1].outputReserved);
+    platform::DeleteFile(m_folder / "all000.pdf");
 
     m_jobs.clear();
     m_settings.collisionMode = CollisionMode::kInsert;
@@ -191,9 +195,19 @@ TEST_F(JobListTest, ListFileTurnsOverwriteAndRenameIntoAppend) {
 TEST_F(JobListTest, ListFileOverwriteKeepsTheEarlierOutputUntilANewOneExists) {
     const std::string list = m_folder.Write("docs.ver", "one.doc\ntwo.doc\n");
     const std::string existing = m_folder.Write("out/all.pdf", "old pages");
-    for (const bool newOutputWritten : {false, true}) {
-        SCOPED_TRACE(newOutputWritten ? "a new output" : "every job failed");
+    struct Case {
+        bool newOutputWritten;
+        RunEnd end;
+        const char* keeps;
+    };
+    for (const Case& c :
+         {Case{false, RunEnd::kCompleted, "old pages"}, Case{true, RunEnd::kCompleted, "new pages"},
+          Case{true, RunEnd::kInterrupted, "old pages"}}) {
+        const bool newOutputWritten = c.newOutputWritten;
+        SCOPED_TRACE(std::string(newOutputWritten ? "a new output" : "every job failed") +
+                     (c.end == RunEnd::kInterrupted ? ", interrupted" : ""));
         m_jobs.clear();
+        m_folder.Write("out/all.pdf", "old pages");
         m_settings.collisionMode = CollisionMode::kOverwrite;
         m_outputSpec = existing;
         m_inputSpec = list;
@@ -204,8 +218,8 @@ TEST_F(JobListTest, ListFileOverwriteKeepsTheEarlierOutputUntilANewOneExists) {
         if (newOutputWritten) {
             m_folder.Write("out/all.pdf", "new pages");
         }
-        FinishSetAsideOutput(setAside);
-        EXPECT_EQ(ReadFile(existing), newOutputWritten ? "new pages" : "old pages");
+        FinishSetAsideOutput(setAside, c.end);
+        EXPECT_EQ(ReadFile(existing), c.keeps);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder / "out"),
                                 std::filesystem::directory_iterator()),
                   1);

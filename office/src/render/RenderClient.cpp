@@ -19,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/ProgramPath.h"
+#include "platform/Termination.h"
 
 namespace office::render {
 
@@ -44,7 +45,8 @@ class StartLock {
     explicit StartLock(const std::string& path)
         : m_file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
         if (m_file.IsValid()) {
-            while (::flock(m_file.Get(), LOCK_EX) != 0 && errno == EINTR) {
+            while (::flock(m_file.Get(), LOCK_EX) != 0 && errno == EINTR &&
+                   !platform::TerminationRequested()) {
             }
         }
     }
@@ -66,6 +68,9 @@ std::variant<FileDescriptor, std::string> ConnectOrStart(const ServicePaths& pat
         return socket;
     }
     const StartLock lock(paths.lock);
+    if (platform::TerminationRequested()) {
+        return std::string("the program is ending");
+    }
     socket = ConnectTo(paths.socket);
     if (socket.IsValid()) {
         return socket;
@@ -82,7 +87,8 @@ std::variant<FileDescriptor, std::string> ConnectOrStart(const ServicePaths& pat
         return "the render service could not be started: " + std::string(std::strerror(errno));
     }
     const auto deadline = Clock::now() + kStartWait;
-    while (Clock::now() < deadline && IsProcessRunning(started)) {
+    while (Clock::now() < deadline && IsProcessRunning(started) &&
+           !platform::TerminationRequested()) {
         socket = ConnectTo(paths.socket);
         if (socket.IsValid()) {
             return socket;
@@ -154,8 +160,14 @@ ServiceResult RenderWithService(const std::string& document, const std::string& 
     Request request{Verb::Render, document, pdf};
     std::string body;
     ReadResult read = ReadResult::Failed;
-    if (WriteAll(socket.Get(), Frame(EncodeRequest(request)))) {
+    if (!platform::TerminationRequested() &&
+        WriteAll(socket.Get(), Frame(EncodeRequest(request)))) {
         read = ReadFrame(socket.Get(), body, deadline);
+    }
+    if (platform::TerminationRequested()) {
+        // Only this client is ending; the service serves others and drops
+        // the reply nobody reads.
+        return {ServiceOutcome::Failed, "the program is ending; " + document + " was not rendered"};
     }
     if (read == ReadResult::TimedOut) {
         EndService(peer->pid);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/Termination.h"
+
 namespace office::render {
 
 namespace {
@@ -80,8 +82,13 @@ ReadResult ReadExactly(int fd, char* buffer, std::size_t size,
         if (left <= 0) {
             return ReadResult::TimedOut;
         }
+        // A program asked to end stops waiting for the reply; short polls
+        // notice a request that came just before one began.
+        if (platform::TerminationRequested()) {
+            return ReadResult::Failed;
+        }
         pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 200)));
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "PrinterJobLock.h"
+#include "drivers/PrinterJobLock.h"
 #include "drivers/WaitForOutput.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"

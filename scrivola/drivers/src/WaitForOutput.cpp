@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/Termination.h"
+
 namespace scrivola {
 
 namespace {
@@ -31,7 +33,7 @@ bool WaitUntilPresent(const std::string& path, const std::optional<platform::Fil
     const std::uint64_t start = clock.TickMs();
     while (!NewFile(path, before)) {
         clock.SleepMs(kOutputPollMs);
-        if (TimedOut(clock, start)) {
+        if (TimedOut(clock, start) || platform::TerminationRequested()) {
             return NewFile(path, before).has_value();
         }
     }

@@ -281,6 +281,22 @@ TEST_F(ConversionEndToEndTest, RandomBytesNamedLikeADocumentFail) {
     EXPECT_FALSE(platform::PathExists(output));
 }
 
+// Text under the name of a format that is never text: LibreOffice falls
+// back to its plain-text import and prints the bytes. The same text named
+// .txt converts.
+TEST_F(ConversionEndToEndTest, TextNamedLikeABinaryDocumentFails) {
+    for (const char* name : {"table.xlsx", "slides.ppt", "letter.odt"}) {
+        const std::string document = folder.Path(name);
+        std::ofstream(document) << "Just a line of text.\n";
+        const std::string output = folder.Path(std::string("out/") + name + ".pdf");
+        EXPECT_EQ(ConvertDocument(document, output), 0) << name;
+        EXPECT_FALSE(platform::PathExists(output)) << name;
+    }
+    const std::string text = folder.Path("plain.txt");
+    std::ofstream(text) << "Just a line of text.\n";
+    EXPECT_EQ(ConvertDocument(text, folder.Path("out/plain.pdf")), 1);
+}
+
 TEST_F(ConversionEndToEndTest, MissingOutputFolderFailsWithoutWaiting) {
     const std::string notes = Example("notes.txt");
     ASSERT_FALSE(notes.empty());

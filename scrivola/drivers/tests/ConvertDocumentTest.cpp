@@ -12,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
-#include "PrinterJobLock.h"
 #include "RecordingServer.h"
 #include "drivers/ConvertDocument.h"
+#include "drivers/PrinterJobLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
