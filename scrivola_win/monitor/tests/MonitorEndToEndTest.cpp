@@ -2,6 +2,9 @@
 // and a converter program writing real PDF files.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <thread>
+
 #include "MonitorGuiSupport.h"
 #include "MonitorPairStore.h"
 #include "monitor/DirectoryMonitor.h"
@@ -32,6 +35,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
 
 bool PassesQpdfCheck(const fs::path& pdf) {
     return RunTool({"qpdf", "--check", pdf.string()}).exitCode == 0;
+}
+
+std::string PdfText(const fs::path& pdf) {
+    return RunTool({"pdftotext", pdf.string(), "-"}).output;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 std::string BuiltProgram(const char* name) {
@@ -139,6 +150,71 @@ TEST_F(MonitorEndToEndTest, RealConverterMakesThePdfOfADroppedDocument) {
     EXPECT_TRUE(PassesQpdfCheck(pdf));
     EXPECT_NE(RunTool({"pdftotext", pdf.string(), "-"}).output.find("heating"), std::string::npos);
     EXPECT_TRUE(Names(in).empty());
+}
+
+// Erasing originals with the real programs, where documents could be lost:
+// two documents of one name, one still being written in bursts with pauses
+// longer than a pass, and one of random bytes. Each original ends up with a
+// complete PDF of its own, or is still there.
+TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
+    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
+    monitor::StoreMonitorPairs({{in.string(), out.string()}});
+    scrivola_win::Store(scrivola_win::MonitorOptionRecord{scrivola_win::CheckBoxState::kChecked});
+
+    const fs::path examples(MONITOR_EXAMPLES_DIR);
+    fs::copy_file(examples / "letter.doc", in / "report.doc");
+    fs::copy_file(examples / "memo.rtf", in / "report.rtf");
+    std::string randomBytes(32 * 1024, '\0');
+    std::mt19937 generator(7);
+    for (char& byte : randomBytes) {
+        byte = static_cast<char>(generator() & 0xff);
+    }
+    randomBytes[100] = '\0';
+    WriteText(in / "damaged.doc", randomBytes);
+
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    const std::vector<std::string> bursts = {
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Growing memo, first "
+        "burst.\\par\n",
+        "Growing memo, second burst.\\par\n",
+        "Growing memo, last burst.\\par\n}\n",
+    };
+    std::jthread writer([&] {
+        for (std::size_t i = 0; i < bursts.size(); ++i) {
+            if (i > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+            }
+            std::ofstream(in / "growing.rtf", std::ios::binary | std::ios::app) << bursts[i];
+        }
+    });
+
+    const bool settled =
+        PumpUntil([&] { return Names(in) == std::set<std::string>{"damaged.doc.bak"}; },
+                  std::chrono::seconds(100));
+    writer.join();
+    monitor.StopDirectoryMonitor();
+    ASSERT_TRUE(settled) << "left in the folder: " << ::testing::PrintToString(Names(in));
+
+    // The documents of one name: a PDF each, each its own document's.
+    ASSERT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "growing.pdf"}));
+    for (const std::string& name : Names(out)) {
+        EXPECT_TRUE(PassesQpdfCheck(out / name)) << name;
+    }
+    const std::string first = PdfText(out / "report.pdf");
+    const std::string second = PdfText(out / "report000.pdf");
+    EXPECT_TRUE(
+        (Contains(first, "Scrivola example letter") && Contains(second, "Scrivola example memo")) ||
+        (Contains(first, "Scrivola example memo") && Contains(second, "Scrivola example letter")))
+        << "report.pdf: " << first << "\nreport000.pdf: " << second;
+    // The document written in bursts: the whole of it.
+    const std::string growing = PdfText(out / "growing.pdf");
+    EXPECT_TRUE(Contains(growing, "first burst") && Contains(growing, "last burst")) << growing;
+    // The random bytes: no PDF, the original kept as it was.
+    EXPECT_EQ(ReadText(in / "damaged.doc.bak"), randomBytes);
 }
 
 }  // namespace
