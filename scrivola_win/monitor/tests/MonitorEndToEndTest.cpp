@@ -2,6 +2,7 @@
 // and a converter program writing real PDF files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <thread>
 
@@ -183,6 +184,7 @@ TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
         "Growing memo, second burst.\\par\n",
         "Growing memo, last burst.\\par\n}\n",
     };
+    std::atomic<bool> written{false};
     std::jthread writer([&] {
         for (std::size_t i = 0; i < bursts.size(); ++i) {
             if (i > 0) {
@@ -190,31 +192,66 @@ TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
             }
             std::ofstream(in / "growing.rtf", std::ios::binary | std::ios::app) << bursts[i];
         }
+        written = true;
     });
 
-    const bool settled =
-        PumpUntil([&] { return Names(in) == std::set<std::string>{"damaged.doc.bak"}; },
-                  std::chrono::seconds(100));
+    // Done when nothing is left that the monitor would still take up.
+    const auto onlyBackupsLeft = [&] {
+        for (const std::string& name : Names(in)) {
+            if (!name.ends_with(".bak")) {
+                return false;
+            }
+        }
+        return true;
+    };
+    PumpUntil([&] { return written && onlyBackupsLeft(); }, std::chrono::seconds(60));
     writer.join();
     monitor.StopDirectoryMonitor();
-    ASSERT_TRUE(settled) << "left in the folder: " << ::testing::PrintToString(Names(in));
 
-    // The documents of one name: a PDF each, each its own document's.
-    ASSERT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "growing.pdf"}));
+    struct Original {
+        std::string name;
+        std::string bytes;
+        std::vector<std::string> texts;  // what its PDF shows
+    };
+    std::string grown;
+    for (const std::string& burst : bursts) {
+        grown += burst;
+    }
+    const std::vector<Original> originals = {
+        {"report.doc", ReadText(examples / "letter.doc"), {"Scrivola example letter"}},
+        {"report.rtf", ReadText(examples / "memo.rtf"), {"Scrivola example memo"}},
+        {"growing.rtf", grown, {"first burst", "second burst", "last burst"}},
+        {"damaged.doc", randomBytes, {}},
+    };
+    std::map<std::string, std::string> pdfTexts;
     for (const std::string& name : Names(out)) {
         EXPECT_TRUE(PassesQpdfCheck(out / name)) << name;
+        pdfTexts[name] = PdfText(out / name);
     }
-    const std::string first = PdfText(out / "report.pdf");
-    const std::string second = PdfText(out / "report000.pdf");
-    EXPECT_TRUE(
-        (Contains(first, "Scrivola example letter") && Contains(second, "Scrivola example memo")) ||
-        (Contains(first, "Scrivola example memo") && Contains(second, "Scrivola example letter")))
-        << "report.pdf: " << first << "\nreport000.pdf: " << second;
-    // The document written in bursts: the whole of it.
-    const std::string growing = PdfText(out / "growing.pdf");
-    EXPECT_TRUE(Contains(growing, "first burst") && Contains(growing, "last burst")) << growing;
-    // The random bytes: no PDF, the original kept as it was.
-    EXPECT_EQ(ReadText(in / "damaged.doc.bak"), randomBytes);
+    // No document lost: each is still there as it was, or a PDF shows it.
+    std::map<std::string, std::string> pdfOf;
+    for (const Original& original : originals) {
+        for (const auto& [pdf, text] : pdfTexts) {
+            bool showsIt = !original.texts.empty();
+            for (const std::string& part : original.texts) {
+                showsIt = showsIt && Contains(text, part);
+            }
+            if (showsIt) {
+                pdfOf[original.name] = pdf;
+            }
+        }
+        const bool kept = ReadText(in / original.name) == original.bytes ||
+                          ReadText(in / (original.name + ".bak")) == original.bytes;
+        EXPECT_TRUE(kept || pdfOf.count(original.name) != 0) << original.name << " was lost";
+    }
+    // And what should come of them: a PDF of its own for each document,
+    // the random bytes kept as a backup.
+    EXPECT_EQ(pdfOf["growing.rtf"], "growing.pdf") << ::testing::PrintToString(pdfTexts);
+    EXPECT_EQ((std::set<std::string>{pdfOf["report.doc"], pdfOf["report.rtf"]}),
+              (std::set<std::string>{"report.pdf", "report000.pdf"}))
+        << ::testing::PrintToString(pdfTexts);
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "growing.pdf"}));
+    EXPECT_EQ(Names(in), std::set<std::string>{"damaged.doc.bak"});
 }
 
 }  // namespace
