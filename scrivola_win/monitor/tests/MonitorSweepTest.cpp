@@ -524,6 +524,9 @@ TEST_F(MonitorSweepTest, OriginalsWhosePdfChangedOrWentAwayAreKept) {
         EXPECT_EQ(counts.deleted, 1);
         EXPECT_EQ(Names(in), std::set<std::string>{first + ".bak"});
         EXPECT_EQ(ReadText(in / (first + ".bak")), first.substr(0, 1));
+        // The other one's PDF stands, so that original went.
+        EXPECT_EQ(ReadText(out / (second.substr(0, 1) + ".pdf")),
+                  FakePdfOf((in / second).string()));
         fs::remove_all(in);
         fs::create_directories(in);
     }
