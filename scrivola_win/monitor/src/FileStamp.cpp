@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string_view>
 
 namespace monitor {
 
@@ -46,6 +48,32 @@ bool IsWritableDirectory(const std::string& path) {
     struct stat status {};
     return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool LooksLikeCompletePdf(const std::string& path) {
+    constexpr std::streamoff kWindow = 1024;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::string head(static_cast<std::size_t>(kWindow), '\0');
+    file.read(head.data(), kWindow);
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    if (head.find("%PDF-") == std::string::npos) {
+        return false;
+    }
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0) {
+        return false;
+    }
+    const std::streamoff start = size > kWindow ? size - kWindow : 0;
+    file.seekg(start);
+    std::string tail(static_cast<std::size_t>(size - start), '\0');
+    file.read(tail.data(), size - start);
+    tail.resize(static_cast<std::size_t>(file.gcount()));
+    return tail.find("%%EOF") != std::string::npos;
 }
 
 }  // namespace monitor

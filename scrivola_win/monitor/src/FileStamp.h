@@ -1,7 +1,7 @@
 #pragma once
 // The monitor's looks at a file: its stamp (platform::FileStamp tells one
-// state of a file from the next), whether a writer holds it, and whether a
-// folder takes new files.
+// state of a file from the next), whether a writer holds it, whether a
+// folder takes new files, and whether an output is a whole PDF.
 #include <optional>
 #include <string>
 
@@ -20,5 +20,11 @@ bool IsBusyOrUnreadable(const std::string& path);
 
 // A folder this user can create files in.
 bool IsWritableDirectory(const std::string& path);
+
+// True when the file starts as a PDF does ("%PDF-" within its first 1024
+// bytes) and ends as one does ("%%EOF" within its last 1024). An empty or
+// cut-off output, or one of other bytes, is no conversion to delete an
+// original for.
+bool LooksLikeCompletePdf(const std::string& path);
 
 }  // namespace monitor

@@ -3,6 +3,8 @@
 // converted into the output folder, then deleted or renamed to ".bak" so it
 // is not converted again.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,13 +33,35 @@ std::string MonitorOutputPath(std::string_view outputDirectory, std::string_view
 // the file could not be renamed.
 std::optional<std::string> RenameToBackup(const std::string& path);
 
+// How long a document must have stayed unchanged, both as seen by the
+// sweeps and by its modification time, before it is converted. Clearly
+// longer than the pause between passes, so a writer that stops for a moment
+// between two chunks is not taken for one that has finished.
+inline constexpr std::chrono::milliseconds kQuietPeriod{3000};
+
+// The moment of a pass: the steady clock measures how long a file has been
+// seen unchanged, the wall clock how old its modification time is.
+struct SweepMoment {
+    std::chrono::steady_clock::time_point steady;
+    std::chrono::system_clock::time_point wall;
+};
+using SweepClock = std::function<SweepMoment()>;
+
 // What one pair's sweeps remember from pass to pass.
 class PairMemory {
   public:
-    // The listed documents that are ready: seen unchanged in the previous
-    // pass and not locked by a writer. A file still being copied in is left
-    // for a later pass. Everything listed is remembered for the next one.
+    // `clock` replaces the real clocks (tests).
+    explicit PairMemory(std::chrono::milliseconds quietPeriod = kQuietPeriod,
+                        SweepClock clock = {});
+
+    // The listed documents that are ready: seen with the same stamp for the
+    // quiet period, last modified at least that long ago, and not locked by
+    // a writer. Everything listed is remembered for the next pass; a file
+    // whose stamp changed starts its quiet period again.
     std::vector<std::string> SettledDocuments(const std::vector<std::string>& listed);
+    // Listed in the last call but not quiet for long enough yet: a writer
+    // may still be at work on it.
+    bool IsSettling(const std::string& path) const { return m_settling.count(path) != 0; }
 
     // True the first time a problem with this key is met, so the debug
     // channel is not flooded once a second.
@@ -45,21 +69,48 @@ class PairMemory {
     void ForgetNotice(const std::string& key) { m_noticed.erase(key); }
 
   private:
-    std::unordered_map<std::string, FileStamp> m_previous;
+    struct Sighting {
+        FileStamp stamp;
+        std::chrono::steady_clock::time_point since;  // first seen with this stamp
+    };
+
+    SweepMoment Now() const;
+
+    std::chrono::milliseconds m_quietPeriod;
+    SweepClock m_clock;
+    std::unordered_map<std::string, Sighting> m_seen;
+    std::set<std::string> m_settling;
     std::set<std::string> m_noticed;
 };
 
 // How many documents one sweep treated, for tests and the debug channel.
 struct SweepCounts {
-    int converted = 0;  // conversions that wrote their output
-    int failed = 0;     // conversions that wrote nothing
+    int converted = 0;  // conversions that wrote a complete output
+    int failed = 0;     // conversions that wrote nothing usable
     int deleted = 0;
     int renamed = 0;
+    int changed = 0;  // originals that changed meanwhile, left for a later pass
 };
+
+// The outputs one pass has written or handed out, over all its pairs: a
+// second document that maps to one of them gets a free name instead of
+// replacing the first one's PDF.
+using PassOutputs = std::set<std::string>;
 
 // One sweep of one pair, on the monitor thread. `stop` is looked at before
 // each conversion; documents already handed over are deleted or renamed
 // even when it is set meanwhile, so they are not converted twice.
+//
+// Documents that map to one output are converted in the same pass, so each
+// gets its own: while one of them is still settling, the others wait.
+//
+// An original is deleted only while its own PDF is still there as the
+// conversion left it; one whose conversion left no complete PDF, or whose
+// PDF changed since, becomes a backup. An original that changed while it
+// was converted is left as it is for a later pass.
+SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
+                             const std::atomic<bool>& stop, PairMemory& memory,
+                             PassOutputs& passOutputs);
 SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
                              const std::atomic<bool>& stop, PairMemory& memory);
 

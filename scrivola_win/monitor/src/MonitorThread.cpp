@@ -43,11 +43,14 @@ void MonitorThreadState::MarkEnded() {
 int MonitorThreadProc(const std::shared_ptr<MonitorThreadState>& state) {
     std::vector<PairMemory> memories(state->pairs.size());
     while (!state->stop.load() && !state->pairs.empty()) {
+        // Pairs may share an output folder: the outputs are claimed per pass.
+        PassOutputs passOutputs;
         for (std::size_t index = 0; index < state->pairs.size(); ++index) {
             if (state->stop.load()) {
                 break;
             }
-            SweepMonitorPair(state->pairs[index], *state->converter, state->stop, memories[index]);
+            SweepMonitorPair(state->pairs[index], *state->converter, state->stop, memories[index],
+                             passOutputs);
         }
         if (!state->PauseUnlessStopped(kPassInterval)) {
             break;

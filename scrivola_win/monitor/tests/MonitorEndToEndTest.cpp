@@ -2,6 +2,10 @@
 // and a converter program writing real PDF files.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <thread>
+
 #include "MonitorGuiSupport.h"
 #include "MonitorPairStore.h"
 #include "monitor/DirectoryMonitor.h"
@@ -32,6 +36,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
 
 bool PassesQpdfCheck(const fs::path& pdf) {
     return RunTool({"qpdf", "--check", pdf.string()}).exitCode == 0;
+}
+
+std::string PdfText(const fs::path& pdf) {
+    return RunTool({"pdftotext", pdf.string(), "-"}).output;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 std::string BuiltProgram(const char* name) {
@@ -139,6 +151,107 @@ TEST_F(MonitorEndToEndTest, RealConverterMakesThePdfOfADroppedDocument) {
     EXPECT_TRUE(PassesQpdfCheck(pdf));
     EXPECT_NE(RunTool({"pdftotext", pdf.string(), "-"}).output.find("heating"), std::string::npos);
     EXPECT_TRUE(Names(in).empty());
+}
+
+// Erasing originals with the real programs, where documents could be lost:
+// two documents of one name, one still being written in bursts with pauses
+// longer than a pass, and one of random bytes. Each original ends up with a
+// complete PDF of its own, or is still there.
+TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
+    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
+    monitor::StoreMonitorPairs({{in.string(), out.string()}});
+    scrivola_win::Store(scrivola_win::MonitorOptionRecord{scrivola_win::CheckBoxState::kChecked});
+
+    const fs::path examples(MONITOR_EXAMPLES_DIR);
+    fs::copy_file(examples / "letter.doc", in / "report.doc");
+    fs::copy_file(examples / "memo.rtf", in / "report.rtf");
+    std::string randomBytes(32 * 1024, '\0');
+    std::mt19937 generator(7);
+    for (char& byte : randomBytes) {
+        byte = static_cast<char>(generator() & 0xff);
+    }
+    randomBytes[100] = '\0';
+    WriteText(in / "damaged.doc", randomBytes);
+
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    const std::vector<std::string> bursts = {
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Growing memo, first "
+        "burst.\\par\n",
+        "Growing memo, second burst.\\par\n",
+        "Growing memo, last burst.\\par\n}\n",
+    };
+    std::atomic<bool> written{false};
+    std::jthread writer([&] {
+        for (std::size_t i = 0; i < bursts.size(); ++i) {
+            if (i > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+            }
+            std::ofstream(in / "growing.rtf", std::ios::binary | std::ios::app) << bursts[i];
+        }
+        written = true;
+    });
+
+    // Done when nothing is left that the monitor would still take up.
+    const auto onlyBackupsLeft = [&] {
+        for (const std::string& name : Names(in)) {
+            if (!name.ends_with(".bak")) {
+                return false;
+            }
+        }
+        return true;
+    };
+    PumpUntil([&] { return written && onlyBackupsLeft(); }, std::chrono::seconds(60));
+    writer.join();
+    monitor.StopDirectoryMonitor();
+
+    struct Original {
+        std::string name;
+        std::string bytes;
+        std::vector<std::string> texts;  // what its PDF shows
+    };
+    std::string grown;
+    for (const std::string& burst : bursts) {
+        grown += burst;
+    }
+    const std::vector<Original> originals = {
+        {"report.doc", ReadText(examples / "letter.doc"), {"Scrivola example letter"}},
+        {"report.rtf", ReadText(examples / "memo.rtf"), {"Scrivola example memo"}},
+        {"growing.rtf", grown, {"first burst", "second burst", "last burst"}},
+        {"damaged.doc", randomBytes, {}},
+    };
+    std::map<std::string, std::string> pdfTexts;
+    for (const std::string& name : Names(out)) {
+        EXPECT_TRUE(PassesQpdfCheck(out / name)) << name;
+        pdfTexts[name] = PdfText(out / name);
+    }
+    // No document lost: each is still there as it was, or a PDF shows it.
+    std::map<std::string, std::string> pdfOf;
+    for (const Original& original : originals) {
+        for (const auto& [pdf, text] : pdfTexts) {
+            bool showsIt = !original.texts.empty();
+            for (const std::string& part : original.texts) {
+                showsIt = showsIt && Contains(text, part);
+            }
+            if (showsIt) {
+                pdfOf[original.name] = pdf;
+            }
+        }
+        const bool kept = ReadText(in / original.name) == original.bytes ||
+                          ReadText(in / (original.name + ".bak")) == original.bytes;
+        EXPECT_TRUE(kept || pdfOf.count(original.name) != 0) << original.name << " was lost";
+    }
+    // And what should come of them: a PDF of its own for each document,
+    // the random bytes kept as a backup.
+    EXPECT_EQ(pdfOf["growing.rtf"], "growing.pdf") << ::testing::PrintToString(pdfTexts);
+    EXPECT_EQ((std::set<std::string>{pdfOf["report.doc"], pdfOf["report.rtf"]}),
+              (std::set<std::string>{"report.pdf", "report000.pdf"}))
+        << ::testing::PrintToString(pdfTexts);
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "growing.pdf"}));
+    EXPECT_EQ(Names(in), std::set<std::string>{"damaged.doc.bak"});
 }
 
 }  // namespace

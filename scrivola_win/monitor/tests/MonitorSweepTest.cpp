@@ -1,18 +1,51 @@
-// The sweep of one monitored folder with a converter stand-in: which files
-// are converted, where the PDFs go, and what becomes of the originals.
+// The sweep of one monitored folder with a converter stand-in and simulated
+// time: which files are converted, when, where the PDFs go, and what becomes
+// of the originals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <map>
+
+#include "FileStamp.h"
 #include "MonitorSweep.h"
 #include "MonitorTestSupport.h"
 
+using monitor::kQuietPeriod;
 using monitor::MonitorPair;
 using monitor::PairMemory;
 using monitor::SweepCounts;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The sweeps' clocks, moved on by the test.
+class FakeClock {
+  public:
+    monitor::SweepMoment Now() const { return {m_steady + m_elapsed, Wall()}; }
+    std::chrono::system_clock::time_point Wall() const {
+        return m_wall + std::chrono::duration_cast<std::chrono::system_clock::duration>(m_elapsed);
+    }
+    void Advance(std::chrono::nanoseconds step) { m_elapsed += step; }
+
+  private:
+    std::chrono::steady_clock::time_point m_steady = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point m_wall = std::chrono::system_clock::now();
+    std::chrono::nanoseconds m_elapsed{0};
+};
+
+void SetModified(const fs::path& file, std::chrono::system_clock::time_point when) {
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(sinceEpoch / 1'000'000'000),
+                                static_cast<long>(sinceEpoch % 1'000'000'000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
 
 TEST(MonitorSweepRulesTest, OutputIsTheNameWithoutExtensionInTheOutputFolder) {
     struct Case {
@@ -46,27 +79,52 @@ class MonitorSweepTest : public ::testing::Test {
         fs::create_directories(out);
     }
 
-    // Two passes: the first only notes the files, the second finds them
-    // unchanged and handles them.
+    // A document written now, by the simulated clock.
+    void Put(const fs::path& file, const std::string& text) {
+        WriteText(file, text);
+        SetModified(file, clock.Wall());
+    }
+    void Append(const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << text;
+        SetModified(file, clock.Wall());
+    }
+
+    // Two passes a quiet period apart: the first only notes the files, the
+    // second finds them settled and handles them.
     SweepCounts SweepTwice() {
         Sweep();
+        clock.Advance(kQuietPeriod);
         return Sweep();
     }
     SweepCounts Sweep() { return monitor::SweepMonitorPair(pair, converter, stop, memory); }
 
+    // The outputs that hold some document's stand-in PDF, by document name.
+    std::map<std::string, std::string> OutputsByDocument(const std::vector<std::string>& names) {
+        std::map<std::string, std::string> found;
+        for (const std::string& output : Names(out)) {
+            for (const std::string& name : names) {
+                if (ReadText(out / output) == FakePdfOf((in / name).string())) {
+                    found[name] = output;
+                }
+            }
+        }
+        return found;
+    }
+
     testsupport::PrivateHome home;
+    FakeClock clock;
     fs::path in = home.Files() / "in";
     fs::path out = home.Files() / "out";
     MonitorPair pair{in.string(), out.string()};
     FakeConverter converter;
     std::atomic<bool> stop{false};
-    PairMemory memory;
+    PairMemory memory{kQuietPeriod, [this] { return clock.Now(); }};
 };
 
 TEST_F(MonitorSweepTest, ConvertsTheListedDocumentKindsAndRenamesThemToBak) {
     for (const char* name : {"a.doc", "b.XLS", "c.docx", "d.txt", "e.pdf", "f.Rtf", "g.ppt",
                              "h.vsd", "i.zip", "sub/c.doc"}) {
-        WriteText(in / name, name);
+        Put(in / name, name);
     }
     const SweepCounts counts = SweepTwice();
 
@@ -78,7 +136,7 @@ TEST_F(MonitorSweepTest, ConvertsTheListedDocumentKindsAndRenamesThemToBak) {
               (std::set<std::string>{"a.doc.bak", "b.XLS.bak", "c.docx.bak", "d.txt", "e.pdf",
                                      "f.Rtf.bak", "g.ppt.bak", "h.vsd.bak", "i.zip", "sub"}));
     EXPECT_EQ(Names(in / "sub"), std::set<std::string>{"c.doc"});
-    EXPECT_EQ(ReadText(out / "a.pdf"), "PDF of " + (in / "a.doc").string());
+    EXPECT_EQ(ReadText(out / "a.pdf"), FakePdfOf((in / "a.doc").string()));
     EXPECT_EQ(ReadText(in / "a.doc.bak"), "a.doc");
 
     // The backups are not listed again.
@@ -88,8 +146,8 @@ TEST_F(MonitorSweepTest, ConvertsTheListedDocumentKindsAndRenamesThemToBak) {
 
 TEST_F(MonitorSweepTest, EraseDeletesConvertedOriginalsAndKeepsFailedOnesAsBackups) {
     SetEraseOriginals(true);
-    WriteText(in / "good.doc", "good");
-    WriteText(in / "fail.doc", "fail");
+    Put(in / "good.doc", "good");
+    Put(in / "fail.doc", "fail");
 
     const SweepCounts counts = SweepTwice();
 
@@ -105,10 +163,10 @@ TEST_F(MonitorSweepTest, EraseDeletesConvertedOriginalsAndKeepsFailedOnesAsBacku
 }
 
 TEST_F(MonitorSweepTest, ChangedEraseFlagAppliesToTheNextSweep) {
-    WriteText(in / "first.doc", "1");
+    Put(in / "first.doc", "1");
     SweepTwice();
     SetEraseOriginals(true);
-    WriteText(in / "second.doc", "2");
+    Put(in / "second.doc", "2");
     SweepTwice();
     EXPECT_EQ(Names(in), std::set<std::string>{"first.doc.bak"});
 }
@@ -118,16 +176,16 @@ TEST_F(MonitorSweepTest, UnchangedOutputCountsAsNoConversion) {
     // failed over an old PDF): the original must not be deleted.
     SetEraseOriginals(true);
     WriteText(out / "fail-old.pdf", "old PDF");
-    WriteText(in / "fail-old.doc", "doc");
+    Put(in / "fail-old.doc", "doc");
     EXPECT_EQ(SweepTwice().failed, 1);
     EXPECT_EQ(Names(in), std::set<std::string>{"fail-old.doc.bak"});
     EXPECT_EQ(ReadText(out / "fail-old.pdf"), "old PDF");
 }
 
 TEST_F(MonitorSweepTest, AnEarlierBackupIsKept) {
-    WriteText(in / "a.doc.bak", "earlier");
-    WriteText(in / "a.doc000.bak", "earlier still");
-    WriteText(in / "a.doc", "new");
+    Put(in / "a.doc.bak", "earlier");
+    Put(in / "a.doc000.bak", "earlier still");
+    Put(in / "a.doc", "new");
     SweepTwice();
     EXPECT_EQ(ReadText(in / "a.doc.bak"), "earlier");
     EXPECT_EQ(ReadText(in / "a.doc000.bak"), "earlier still");
@@ -135,28 +193,27 @@ TEST_F(MonitorSweepTest, AnEarlierBackupIsKept) {
     EXPECT_FALSE(fs::exists(in / "a.doc"));
 }
 
-TEST_F(MonitorSweepTest, FilesStillBeingWrittenWait) {
-    WriteText(in / "growing.doc", "part");
-    WriteText(in / "locked.doc", "whole");
+TEST_F(MonitorSweepTest, LockedFilesWait) {
+    Put(in / "locked.doc", "whole");
     Sweep();
-    WriteText(in / "growing.doc", "part and more");
     const int fd = ::open((in / "locked.doc").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
+    clock.Advance(kQuietPeriod);
     EXPECT_EQ(Sweep().converted, 0);
     EXPECT_TRUE(converter.Calls().empty());
 
-    // Settled and unlocked, both go on the next pass. (flock locks are per
-    // open file, so this process's lock counts against our own probe.)
+    // Unlocked, it goes on the next pass. (flock locks are per open file,
+    // so this process's lock counts against our own probe.)
     ::close(fd);
-    EXPECT_EQ(Sweep().converted, 2);
-    EXPECT_EQ(ReadText(out / "growing.pdf"), "PDF of " + (in / "growing.doc").string());
+    EXPECT_EQ(Sweep().converted, 1);
+    EXPECT_EQ(ReadText(out / "locked.pdf"), FakePdfOf((in / "locked.doc").string()));
 }
 
 TEST_F(MonitorSweepTest, MissingOrUnwritableOutputFolderLeavesDocumentsAlone) {
     fs::remove(out);
-    WriteText(in / "a.doc", "a");
+    Put(in / "a.doc", "a");
     EXPECT_EQ(SweepTwice().converted, 0);
     EXPECT_EQ(Names(in), std::set<std::string>{"a.doc"});
 
@@ -174,16 +231,17 @@ TEST_F(MonitorSweepTest, MissingMonitoredFolderYieldsNothing) {
 
 TEST_F(MonitorSweepTest, MonitoredFolderMayBeItsOwnOutputFolder) {
     pair.outputDirectory = pair.monitoredDirectory;
-    WriteText(in / "a.doc", "a");
+    Put(in / "a.doc", "a");
     EXPECT_EQ(SweepTwice().converted, 1);
     EXPECT_EQ(Names(in), (std::set<std::string>{"a.doc.bak", "a.pdf"}));
     EXPECT_EQ(Sweep().converted, 0);
 }
 
 TEST_F(MonitorSweepTest, StopBetweenDocumentsStillClearsWhatWasConverted) {
-    WriteText(in / "one.doc", "1");
-    WriteText(in / "two.doc", "2");
+    Put(in / "one.doc", "1");
+    Put(in / "two.doc", "2");
     Sweep();
+    clock.Advance(kQuietPeriod);
     converter.beforeConverting = [this](const std::string&) { stop = true; };
 
     const SweepCounts counts = Sweep();
@@ -200,7 +258,7 @@ TEST_F(MonitorSweepTest, OverlongOutputPathsLeaveTheDocumentAlone) {
     const std::string name = std::string(150, 'n') + ".doc";
     pair.outputDirectory = (out / std::string(100, 'o')).string();
     fs::create_directories(pair.outputDirectory);
-    WriteText(in / name, "long");
+    Put(in / name, "long");
     EXPECT_EQ(SweepTwice().converted, 0);
     EXPECT_TRUE(converter.Calls().empty());
     EXPECT_TRUE(fs::exists(in / name));
@@ -208,12 +266,329 @@ TEST_F(MonitorSweepTest, OverlongOutputPathsLeaveTheDocumentAlone) {
 
 TEST_F(MonitorSweepTest, ManyDocumentsAtOnceAreAllConverted) {
     for (int i = 0; i < 300; ++i) {
-        WriteText(in / ("doc " + std::to_string(i) + ".doc"), std::to_string(i));
+        Put(in / ("doc " + std::to_string(i) + ".doc"), std::to_string(i));
     }
     EXPECT_EQ(SweepTwice().converted, 300);
     EXPECT_EQ(Names(out).size(), 300u);
     EXPECT_EQ(Names(in).size(), 300u);
     EXPECT_TRUE(fs::exists(in / "doc 299.doc.bak"));
+}
+
+// Documents still being written, or dated by their writer, must not be
+// taken for finished ones: passes run once a second, writers pause between
+// their chunks for longer than that.
+TEST_F(MonitorSweepTest, WritersThatPauseAreNotTakenForFinished) {
+    struct Chunk {
+        std::chrono::milliseconds at;  // from the first pass
+        std::string text;
+        // The date the writer gives the file, from now; none keeps "now".
+        std::chrono::hours dated{0};
+    };
+    struct Case {
+        const char* writer;
+        std::vector<Chunk> chunks;
+    };
+    const std::vector<Case> cases = {
+        {"one write", {{0ms, "whole document"}}},
+        {"two halves 1.4 s apart", {{0ms, "first half, "}, {1400ms, "second half"}}},
+        {"three bursts 1.4 s apart", {{0ms, "one, "}, {1400ms, "two, "}, {2800ms, "three"}}},
+        {"a pause just short of the quiet period", {{0ms, "before, "}, {2900ms, "after"}}},
+        {"a writer that dates each chunk an hour back",
+         {{0ms, "extracted, ", -1h}, {1400ms, "and more", -1h}}},
+    };
+    SetEraseOriginals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        const fs::path document = in / (std::string(c.writer) + ".doc");
+        std::string whole;
+        for (const Chunk& chunk : c.chunks) {
+            whole += chunk.text;
+        }
+        const std::size_t callsBefore = converter.Calls().size();
+        // Passes once a second, the writer's chunks in between.
+        for (auto at = 0ms; at <= 10s; at += 100ms) {
+            for (const Chunk& chunk : c.chunks) {
+                if (chunk.at == at) {
+                    Append(document, chunk.text);
+                    SetModified(document, clock.Wall() + chunk.dated);
+                }
+            }
+            if (at % 1s == 0ms) {
+                Sweep();
+            }
+            clock.Advance(100ms);
+        }
+        const std::vector<FakeConverter::Call> calls = converter.Calls();
+        ASSERT_EQ(calls.size(), callsBefore + 1);
+        EXPECT_EQ(calls.back().content, whole);
+        EXPECT_FALSE(fs::exists(document));
+        EXPECT_EQ(ReadText(out / (std::string(c.writer) + ".pdf")), FakePdfOf(document.string()));
+    }
+}
+
+TEST_F(MonitorSweepTest, DocumentsDatedAheadOfTheClockSettleBySightingsAlone) {
+    Put(in / "future.doc", "from a clock that runs ahead");
+    SetModified(in / "future.doc", clock.Wall() + 24h);
+    Sweep();
+    clock.Advance(1s);
+    EXPECT_EQ(Sweep().converted, 0);
+    clock.Advance(kQuietPeriod);
+    EXPECT_EQ(Sweep().converted, 1);
+}
+
+// An original that changes while it is converted is neither deleted nor
+// renamed: its PDF shows an earlier state. It is converted again once it
+// has settled anew.
+TEST_F(MonitorSweepTest, OriginalsThatChangeWhileConvertedWaitForTheNextPass) {
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"appended to", [this](const fs::path& file) { Append(file, " and the rest"); }},
+        {"rewritten in place, same size",
+         [this](const fs::path& file) {
+             const std::string text = ReadText(file);
+             Put(file, std::string(text.size(), 'x'));
+         }},
+        {"replaced by a new file of the same size and date",
+         [](const fs::path& file) {
+             struct stat status {};
+             ASSERT_EQ(::stat(file.c_str(), &status), 0);
+             const fs::path fresh = file.string() + ".new";
+             WriteText(fresh, std::string(ReadText(file).size(), 'y'));
+             const timespec times[2] = {status.st_atim, status.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+             fs::rename(fresh, file);
+         }},
+    };
+    for (const bool erase : {true, false}) {
+        SetEraseOriginals(erase);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (erase ? ", erasing" : ", keeping backups"));
+            const fs::path document = in / "moving.doc";
+            Put(document, "first state");
+            Sweep();
+            clock.Advance(kQuietPeriod);
+            converter.beforeConverting = [&](const std::string&) { c.apply(document); };
+            const SweepCounts counts = Sweep();
+            converter.beforeConverting = nullptr;
+            const std::string changed = ReadText(document);
+
+            EXPECT_EQ(counts.changed, 1);
+            EXPECT_EQ(counts.deleted + counts.renamed, 0);
+            EXPECT_EQ(Names(in), std::set<std::string>{"moving.doc"});
+
+            // Not before it has been quiet again.
+            EXPECT_EQ(Sweep().converted, 0);
+            clock.Advance(kQuietPeriod);
+            EXPECT_EQ(Sweep().converted, 1);
+            EXPECT_EQ(converter.Calls().back().content, changed);
+            EXPECT_EQ(Names(in),
+                      erase ? std::set<std::string>{} : std::set<std::string>{"moving.doc.bak"});
+            fs::remove_all(in);
+            fs::create_directories(in);
+        }
+    }
+}
+
+// Documents that map to one output each keep a PDF of their own; erased
+// originals always leave their own PDF behind.
+TEST_F(MonitorSweepTest, DocumentsOfOneNameGetOutputsOfTheirOwn) {
+    struct Case {
+        const char* situation;
+        std::vector<std::string> documents;
+        std::map<std::string, std::string> earlierOutputs;
+        bool freeNameMode;
+        std::set<std::string> outputs;
+    };
+    const std::vector<Case> cases = {
+        {"two kinds", {"report.doc", "report.rtf"}, {}, false, {"report.pdf", "report000.pdf"}},
+        {"three kinds",
+         {"report.doc", "report.rtf", "report.xls"},
+         {},
+         false,
+         {"report.pdf", "report000.pdf", "report001.pdf"}},
+        {"an earlier numbered PDF",
+         {"report.doc", "report.rtf"},
+         {{"report000.pdf", "earlier"}},
+         false,
+         {"report.pdf", "report000.pdf", "report001.pdf"}},
+        {"free-name mode beside an earlier PDF",
+         {"report.doc", "report.rtf"},
+         {{"report.pdf", "earlier"}},
+         true,
+         {"report.pdf", "report000.pdf", "report001.pdf"}},
+        {"names that differ in case only",
+         {"Report.doc", "report.rtf"},
+         {},
+         false,
+         {"Report.pdf", "report.pdf"}},
+    };
+    SetEraseOriginals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        for (const auto& [name, text] : c.earlierOutputs) {
+            WriteText(out / name, text);
+        }
+        for (const std::string& document : c.documents) {
+            Put(in / document, "the text of " + document);
+        }
+        converter.freeNames = c.freeNameMode;
+
+        const SweepCounts counts = SweepTwice();
+
+        EXPECT_EQ(counts.converted, static_cast<int>(c.documents.size()));
+        EXPECT_EQ(counts.deleted, static_cast<int>(c.documents.size()));
+        EXPECT_EQ(Names(out), c.outputs);
+        EXPECT_EQ(OutputsByDocument(c.documents).size(), c.documents.size());
+        for (const auto& [name, text] : c.earlierOutputs) {
+            EXPECT_EQ(ReadText(out / name), text) << name;
+        }
+        EXPECT_TRUE(Names(in).empty());
+    }
+}
+
+TEST_F(MonitorSweepTest, ANamesakeStillBeingWrittenHoldsTheOthersBack) {
+    SetEraseOriginals(true);
+    Put(in / "report.doc", "the letter");
+    // The namesake arrives in bursts; the letter has long settled before it.
+    for (auto at = 0ms; at <= 10s; at += 100ms) {
+        if (at == 0ms || at == 1400ms || at == 2800ms) {
+            Append(in / "report.rtf", "memo part ");
+        }
+        if (at % 1s == 0ms) {
+            Sweep();
+        }
+        if (at == 5s) {
+            // The letter has been quiet since the start, the memo since 2.8 s.
+            EXPECT_TRUE(converter.Calls().empty());
+        }
+        clock.Advance(100ms);
+    }
+    ASSERT_EQ(converter.Calls().size(), 2u);
+    EXPECT_EQ(OutputsByDocument({"report.doc", "report.rtf"}).size(), 2u);
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf"}));
+    EXPECT_TRUE(Names(in).empty());
+}
+
+TEST_F(MonitorSweepTest, PairsSharingAnOutputFolderClaimNamesPerPass) {
+    const fs::path other = home.Files() / "other";
+    Put(in / "report.doc", "first");
+    Put(other / "report.doc", "second");
+    SetEraseOriginals(true);
+    PairMemory otherMemory{kQuietPeriod, [this] { return clock.Now(); }};
+    const MonitorPair otherPair{other.string(), out.string()};
+    for (int pass = 0; pass < 2; ++pass) {
+        monitor::PassOutputs passOutputs;
+        monitor::SweepMonitorPair(pair, converter, stop, memory, passOutputs);
+        monitor::SweepMonitorPair(otherPair, converter, stop, otherMemory, passOutputs);
+        clock.Advance(kQuietPeriod);
+    }
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf"}));
+    EXPECT_EQ(ReadText(out / "report.pdf"), FakePdfOf((in / "report.doc").string()));
+    EXPECT_EQ(ReadText(out / "report000.pdf"), FakePdfOf((other / "report.doc").string()));
+}
+
+TEST_F(MonitorSweepTest, OriginalsWhosePdfChangedOrWentAwayAreKept) {
+    struct Case {
+        const char* meanwhile;
+        std::function<void(const fs::path& pdf)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"another program rewrote the PDF",
+         [](const fs::path& pdf) { WriteText(pdf, FakePdfOf("another document")); }},
+        {"the PDF was removed", [](const fs::path& pdf) { fs::remove(pdf); }},
+    };
+    SetEraseOriginals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        Put(in / "a.doc", "a");
+        Put(in / "b.doc", "b");
+        // While the second document converts, something happens to the
+        // first one's PDF.
+        converter.beforeConverting = [&](const std::string&) {
+            const std::vector<FakeConverter::Call> calls = converter.Calls();
+            if (calls.size() % 2 == 0) {
+                c.apply(calls[calls.size() - 2].output);
+            }
+        };
+        const SweepCounts counts = SweepTwice();
+        converter.beforeConverting = nullptr;
+
+        const std::vector<FakeConverter::Call> calls = converter.Calls();
+        const std::string first = fs::path(calls[calls.size() - 2].input).filename().string();
+        const std::string second = fs::path(calls.back().input).filename().string();
+        EXPECT_EQ(counts.deleted, 1);
+        EXPECT_EQ(Names(in), std::set<std::string>{first + ".bak"});
+        EXPECT_EQ(ReadText(in / (first + ".bak")), first.substr(0, 1));
+        // The other one's PDF stands, so that original went.
+        EXPECT_EQ(ReadText(out / (second.substr(0, 1) + ".pdf")),
+                  FakePdfOf((in / second).string()));
+        fs::remove_all(in);
+        fs::create_directories(in);
+    }
+}
+
+// A conversion that leaves no complete PDF deletes nothing, also with
+// erasing on: the original becomes a backup with its bytes.
+TEST_F(MonitorSweepTest, NoCompletePdfKeepsTheOriginal) {
+    struct Case {
+        const char* output;
+        std::function<void(const std::string& output)> write;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const std::string&) {}},
+        {"an empty file", [](const std::string& output) { WriteText(output, ""); }},
+        {"a PDF cut off",
+         [](const std::string& output) { WriteText(output, "%PDF-1.4\n1 0 obj"); }},
+        {"other bytes",
+         [](const std::string& output) { WriteText(output, "Error: not a document\n"); }},
+    };
+    SetEraseOriginals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string damaged = std::string("damaged\0bytes\x8f", 14);
+        Put(in / "damaged.doc", damaged);
+        converter.write = [&](const std::string&, const std::string& output) { c.write(output); };
+
+        const SweepCounts counts = SweepTwice();
+
+        EXPECT_EQ(counts.failed, 1);
+        EXPECT_EQ(counts.deleted, 0);
+        EXPECT_EQ(Names(in), std::set<std::string>{"damaged.doc.bak"});
+        EXPECT_EQ(ReadText(in / "damaged.doc.bak"), damaged);
+        fs::remove_all(in);
+        fs::create_directories(in);
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+}
+
+TEST(MonitorFileLooksTest, CompletePdfHasItsHeaderAndEndMarker) {
+    testsupport::PrivateHome home;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool complete;
+    };
+    const std::string body(3000, 'b');
+    for (const Case& c : {
+             Case{"small PDF", "%PDF-1.7\n" + body + "\n%%EOF\n", true},
+             Case{"header after a preamble", std::string(500, ' ') + "%PDF-1.4\n%%EOF", true},
+             Case{"bytes after the end marker", "%PDF-1.4\n%%EOF\n" + std::string(900, '\0'), true},
+             Case{"empty", "", false},
+             Case{"no end marker", "%PDF-1.4\n" + body, false},
+             Case{"end marker far before the end", "%PDF-1.4\n%%EOF\n" + body, false},
+             Case{"header too late", std::string(1100, ' ') + "%PDF-1.4\n%%EOF", false},
+             Case{"text", "%%EOF", false},
+         }) {
+        const std::string file = home.Write("file.pdf", c.bytes);
+        EXPECT_EQ(monitor::LooksLikeCompletePdf(file), c.complete) << c.what;
+    }
+    EXPECT_FALSE(monitor::LooksLikeCompletePdf(home.Path("missing.pdf")));
 }
 
 }  // namespace

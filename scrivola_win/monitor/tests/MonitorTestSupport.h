@@ -12,6 +12,7 @@
 
 #include "monitor/MonitorConverter.h"
 #include "platform/FileSystem.h"
+#include "runner/FreeName.h"
 #include "settings/SettingsKeys.h"
 #include "testing/PrivateHome.h"
 
@@ -43,27 +44,46 @@ inline void SetEraseOriginals(bool on) {
     scrivola_win::WriteSetting(scrivola_win::settings::kEraseOriginalFile, on);
 }
 
-// Converts by writing "PDF of <input>" to the output, except for inputs
+// What the stand-in converter writes for a document: a few bytes that start
+// and end as a PDF does.
+inline std::string FakePdfOf(const std::string& input) {
+    return "%PDF-1.4\nPDF of " + input + "\n%%EOF\n";
+}
+
+// Converts by writing FakePdfOf(input) to the output, except for inputs
 // whose name contains "fail", which get nothing. Thread-safe.
 class FakeConverter : public monitor::MonitorConverter {
   public:
     std::string RunConversion(const std::string& input, const std::string& output) override {
         {
             const std::lock_guard lock(m_mutex);
-            m_calls.push_back({input, output});
+            m_calls.push_back({input, output, ReadText(input)});
         }
         if (beforeConverting) {
             beforeConverting(input);
         }
-        if (fs::path(input).filename().string().find("fail") == std::string::npos) {
-            WriteText(output, "PDF of " + input);
+        // The runner's free-name destination mode: an existing output is
+        // left alone and the first free name beside it written instead.
+        std::string target = output;
+        if (freeNames && fs::exists(output)) {
+            target = runner::MakeFreeName(output,
+                                          [](const std::string& name) { return fs::exists(name); });
         }
-        return output;
+        if (fs::path(input).filename().string().find("fail") != std::string::npos) {
+            return target;
+        }
+        if (write) {
+            write(input, target);
+        } else {
+            WriteText(target, FakePdfOf(input));
+        }
+        return target;
     }
 
     struct Call {
         std::string input;
         std::string output;
+        std::string content;  // the document's bytes when it was handed over
     };
     std::vector<Call> Calls() const {
         const std::lock_guard lock(m_mutex);
@@ -72,6 +92,9 @@ class FakeConverter : public monitor::MonitorConverter {
 
     // Runs on the converting thread before the output is written.
     std::function<void(const std::string& input)> beforeConverting;
+    // Writes the output in place of FakePdfOf.
+    std::function<void(const std::string& input, const std::string& output)> write;
+    bool freeNames = false;
 
   private:
     mutable std::mutex m_mutex;
