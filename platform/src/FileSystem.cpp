@@ -164,6 +164,24 @@ std::optional<std::string> CreateUniqueFile(std::string_view directory, std::str
     return std::nullopt;
 }
 
+NewFile CreateNewFile(std::string_view path) {
+    const std::string name(path);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+        close(fd);
+        return NewFile::kCreated;
+    }
+    return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
+}
+
+void RemoveIfEmptyFile(std::string_view path) {
+    const std::string name(path);
+    struct stat info {};
+    if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+        unlink(name.c_str());
+    }
+}
+
 std::optional<std::string> CreateTempDirectory(std::string_view prefix) {
     std::string pattern = JoinPath(TempDirectory(), std::string(prefix) + "XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) {

@@ -172,7 +172,7 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
 
     int result = workingOutput.empty() ? 0 : services.convert(job.input, workingOutput);
     if (result == 0 && !reservedName.empty()) {
-        RemoveEmptyPlaceholder(reservedName);
+        platform::RemoveIfEmptyFile(reservedName);
     }
 
     if (!workingOutput.empty() && platform::EqualsIgnoreCase(extension, kPdfExtension)) {

@@ -152,7 +152,7 @@ void AssignOutputNames(JobList& jobs, const std::string& outputSpec) {
 
 void FinishSetAsideOutput(const SetAsideOutput& setAside, RunEnd end) {
     if (!setAside.reserved.empty()) {
-        RemoveEmptyPlaceholder(setAside.reserved);
+        platform::RemoveIfEmptyFile(setAside.reserved);
     }
     if (setAside.aside.empty()) {
         return;

@@ -18,9 +18,6 @@ bool MakeFreeName(std::string& path);
 // printer replaces it. False, with `path` unchanged, when none can be made.
 bool ReserveFreeName(std::string& path);
 
-// Removes the file at `path` when it is still an empty placeholder.
-void RemoveEmptyPlaceholder(const std::string& path);
-
 // Creates a new empty file "pdf<unique><extension>" in `directory`, never a
 // name another process could take first, and returns its path.
 std::optional<std::string> MakeTempOutputName(std::string_view extension,

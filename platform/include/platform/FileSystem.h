@@ -58,6 +58,16 @@ std::string TempDirectory();
 std::optional<std::string> CreateUniqueFile(std::string_view directory, std::string_view prefix,
                                             std::string_view suffix);
 
+// Creates an empty file at `path` only when no file, folder or link is
+// there (O_EXCL), with the mode of a user's new file (0666 less the umask):
+// it reserves a free output name until the output replaces it.
+enum class NewFile { kCreated, kExists, kFailed };
+NewFile CreateNewFile(std::string_view path);
+
+// Removes the file when it is still empty: a reserved name nothing was
+// written into.
+void RemoveIfEmptyFile(std::string_view path);
+
 // Creates a new private folder (mode 0700) "<TempDirectory()>/<prefix>XXXXXX".
 std::optional<std::string> CreateTempDirectory(std::string_view prefix);
 

@@ -2,7 +2,6 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ProgramPath.h"
-#include "runner/RunnerSettings.h"
 
 namespace monitor {
 
@@ -52,16 +51,7 @@ std::shared_ptr<RunnerMonitorConverter> RunnerMonitorConverter::Create(std::stri
 
 std::string RunnerMonitorConverter::RunConversion(const std::string& inputPath,
                                                   const std::string& outputPath) {
-    // The runner picks the free name itself and does not say which; the
-    // same rule over the same folder, just before, names it.
-    std::string written = outputPath;
-    if (runner::ReadConverterOptions().destinationMode ==
-            scrivola_win::DestinationMode::kFreeName &&
-        platform::PathExists(outputPath)) {
-        written = runner::ConversionRunner::MakeFreeName(outputPath);
-    }
-    m_runner.RunConversion(inputPath, outputPath);
-    return written;
+    return m_runner.RunConversion(inputPath, outputPath);
 }
 
 }  // namespace monitor

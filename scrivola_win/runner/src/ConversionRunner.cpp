@@ -213,15 +213,17 @@ void ConversionRunner::MakePdfPerFolder(SaveMode saveMode, std::string target) {
     }
 }
 
-void ConversionRunner::RunConversion(const std::string& inputPath, const std::string& outputPath) {
+std::string ConversionRunner::RunConversion(const std::string& inputPath,
+                                            const std::string& outputPath) {
     // Longer paths do not fit the converter's path fields; cutting them
     // would name a different file.
     if (inputPath.size() > platform::kMaxPath || outputPath.size() > platform::kMaxPath) {
         DebugNote("Conversion refused, path too long: " + inputPath + " -> " + outputPath);
-        return;
+        return outputPath;
     }
-    const ConverterOptions options = ReadConverterOptions();
+    ConverterOptions options = ReadConverterOptions();
     std::string output = outputPath;
+    bool reserved = false;
     std::optional<SetAsideOutput> previousOutput;
     if (platform::PathExists(output)) {
         if (options.destinationMode == DestinationMode::kOverwrite) {
@@ -233,16 +235,31 @@ void ConversionRunner::RunConversion(const std::string& inputPath, const std::st
                 platform::DeleteFile(output);
             }
         } else if (options.destinationMode == DestinationMode::kFreeName) {
-            output = MakeFreeName(output);
+            // The free name is taken at once, so the file encrypted and
+            // opened afterwards is the one this conversion wrote; the empty
+            // file that holds it is ours to write over.
+            if (std::optional<std::string> name = ReserveFreeName(output)) {
+                output = *name;
+                reserved = true;
+                options.destinationMode = DestinationMode::kOverwrite;
+            } else {
+                output = MakeFreeName(output);
+            }
         }
     }
     RunConverterProcess(
         BuildConverterCommandLine(m_host.ConverterPath(), output, inputPath, options));
     if (previousOutput && previousOutput->Settle()) {
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
-        return;
+        return output;
+    }
+    if (reserved && platform::GetFileStatus(output).value_or(platform::FileStatus{}).size == 0) {
+        platform::RemoveIfEmptyFile(output);
+        DebugNote("Conversion produced nothing: " + output);
+        return output;
     }
     FinishOutputFile(output);
+    return output;
 }
 
 void ConversionRunner::RunConverterProcess(const std::string& commandLine) {

@@ -2,22 +2,47 @@
 
 #include <cstdio>
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace runner {
+
+namespace {
+
+std::string NumberedName(const platform::PathParts& parts, int counter) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", counter);
+    return parts.directory + parts.name + number + parts.extension;
+}
+
+}  // namespace
 
 std::string MakeFreeName(std::string_view path, const PathExistsFunction& exists) {
     const platform::PathParts parts = platform::SplitPath(path);
     std::string candidate;
     for (int i = 0; i < kMaxFreeNameTries; ++i) {
-        char counter[16];
-        std::snprintf(counter, sizeof counter, "%03d", i);
-        candidate = parts.directory + parts.name + counter + parts.extension;
+        candidate = NumberedName(parts, i);
         if (!exists(candidate)) {
             break;
         }
     }
     return candidate;
+}
+
+std::optional<std::string> ReserveFreeName(std::string_view path) {
+    const platform::PathParts parts = platform::SplitPath(path);
+    for (int i = 0; i < kMaxFreeNameTries; ++i) {
+        std::string candidate = NumberedName(parts, i);
+        switch (platform::CreateNewFile(candidate)) {
+            case platform::NewFile::kCreated:
+                return candidate;
+            case platform::NewFile::kExists:
+                break;
+            case platform::NewFile::kFailed:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace runner

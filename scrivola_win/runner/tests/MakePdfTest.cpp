@@ -133,7 +133,9 @@ TEST_F(MakePdfTest, OnePdfPerDocumentBesideTheDocumentsWithFreeNames) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].Option("-i"), a.string());
     EXPECT_EQ(runs[0].Option("-o"), (home.Files() / "docs" / "a000.pdf").string());
-    EXPECT_EQ(runs[0].Option("-p"), "3");
+    // The free name was taken before the converter ran: it writes over the
+    // empty file that holds it.
+    EXPECT_EQ(runs[0].Option("-p"), "0");
     EXPECT_EQ(runs[1].Option("-o"), (home.Files() / "docs" / "sub" / "b.pdf").string());
     EXPECT_EQ(ReadLines(home.Files() / "docs" / "a.pdf"),
               (std::vector<std::string>{"earlier output"}));
@@ -141,6 +143,23 @@ TEST_F(MakePdfTest, OnePdfPerDocumentBesideTheDocumentsWithFreeNames) {
     EXPECT_EQ(PageCount(home.Files() / "docs" / "sub" / "b.pdf"), 1);
     // One step per document, and a single document writes no progress line.
     EXPECT_EQ(host.progress, (std::vector<int>{49, 99, 0}));
+    ExpectIdleAfterwards();
+}
+
+TEST_F(MakePdfTest, AFreeNameNothingWasWrittenIntoIsGivenBack) {
+    AddDocument("docs/fail.doc");
+    const fs::path docs = home.Files() / "docs";
+    Touch(docs / "fail.pdf", "kept");
+    Modes(1, 1);
+    Set("SaveMode", "m_iDestinationMode", 3);
+
+    runner->MakePdfCommand();
+
+    ASSERT_EQ(Runs().size(), 1u);
+    EXPECT_EQ(Runs()[0].Option("-o"), (docs / "fail000.pdf").string());
+    EXPECT_FALSE(fs::exists(docs / "fail000.pdf"));
+    EXPECT_EQ(ReadLines(docs / "fail.pdf"), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(Opened().empty());
     ExpectIdleAfterwards();
 }
 

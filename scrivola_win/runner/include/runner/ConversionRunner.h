@@ -43,8 +43,10 @@ class ConversionRunner {
     void MakePdf();
 
     // Any thread. Prepares the output for the destination mode, runs the
-    // converter and finishes the output.
-    void RunConversion(const std::string& inputPath, const std::string& outputPath);
+    // converter and finishes the output. Returns the file the conversion
+    // was to write: `outputPath`, or the free name the destination mode
+    // took beside it.
+    std::string RunConversion(const std::string& inputPath, const std::string& outputPath);
     void RunConverterProcess(const std::string& commandLine);
     void HandleConverterOutput(std::string_view chunk);
     void FinishOutputFile(const std::string& outputPath);
