@@ -242,6 +242,7 @@ int Process::Wait() {
         return -1;
     }
     if (!WaitForExit(m_pid, 0)) {
+        ForgetChildProcessGroup(m_pid);  // not our child: nothing to end
         return -1;
     }
     m_exitCode = Reap(m_pid);
