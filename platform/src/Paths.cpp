@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
 
@@ -20,6 +21,12 @@ PathParts SplitPath(std::string_view path) {
         parts.extension = std::string(last.substr(dot));
     }
     return parts;
+}
+
+std::string NumberedPath(const PathParts& parts, int counter) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", counter);
+    return parts.directory + parts.name + number + parts.extension;
 }
 
 std::string JoinPath(std::string_view directory, std::string_view name) {

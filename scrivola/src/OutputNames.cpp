@@ -1,26 +1,14 @@
 #include "OutputNames.h"
 
-#include <cstdio>
-
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace scrivola {
 
-namespace {
-
-std::string NumberedName(const platform::PathParts& parts, int counter) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", counter);
-    return parts.directory + parts.name + number + parts.extension;
-}
-
-}  // namespace
-
 bool MakeFreeName(std::string& path) {
     const platform::PathParts parts = platform::SplitPath(path);
     for (int counter = 0; counter < kFreeNameTries; ++counter) {
-        std::string candidate = NumberedName(parts, counter);
+        std::string candidate = platform::NumberedPath(parts, counter);
         if (!platform::PathExists(candidate)) {
             path = std::move(candidate);
             return true;
@@ -32,7 +20,7 @@ bool MakeFreeName(std::string& path) {
 bool ReserveFreeName(std::string& path) {
     const platform::PathParts parts = platform::SplitPath(path);
     for (int counter = 0; counter < kFreeNameTries; ++counter) {
-        std::string candidate = NumberedName(parts, counter);
+        std::string candidate = platform::NumberedPath(parts, counter);
         switch (platform::CreateNewFile(candidate)) {
             case platform::NewFile::kCreated:
                 path = std::move(candidate);

@@ -20,6 +20,10 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path);
 
+// The path with a three-digit counter after its name, before its extension
+// ("/out/a.pdf", 7 gives "/out/a007.pdf"): the candidates of a free name.
+std::string NumberedPath(const PathParts& parts, int counter);
+
 // directory + '/' (unless it is empty or already ends with '/') + name.
 std::string JoinPath(std::string_view directory, std::string_view name);
 

@@ -1,27 +1,15 @@
 #include "runner/FreeName.h"
 
-#include <cstdio>
-
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace runner {
 
-namespace {
-
-std::string NumberedName(const platform::PathParts& parts, int counter) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", counter);
-    return parts.directory + parts.name + number + parts.extension;
-}
-
-}  // namespace
-
 std::string MakeFreeName(std::string_view path, const PathExistsFunction& exists) {
     const platform::PathParts parts = platform::SplitPath(path);
     std::string candidate;
     for (int i = 0; i < kMaxFreeNameTries; ++i) {
-        candidate = NumberedName(parts, i);
+        candidate = platform::NumberedPath(parts, i);
         if (!exists(candidate)) {
             break;
         }
@@ -32,7 +20,7 @@ std::string MakeFreeName(std::string_view path, const PathExistsFunction& exists
 std::optional<std::string> ReserveFreeName(std::string_view path) {
     const platform::PathParts parts = platform::SplitPath(path);
     for (int i = 0; i < kMaxFreeNameTries; ++i) {
-        std::string candidate = NumberedName(parts, i);
+        std::string candidate = platform::NumberedPath(parts, i);
         switch (platform::CreateNewFile(candidate)) {
             case platform::NewFile::kCreated:
                 return candidate;
