@@ -191,7 +191,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     }
     if (end->kind == BodyEnd::Kind::Endobj) {
         entry.objectText =
-            ObjectText::InInput(m_input.data() + begin, end->keyword + 6 - begin, "");
+            ObjectText::InInput(m_input.data() + begin, end->keyword + 6 - begin, false);
         return true;
     }
     const std::size_t dictionary = SkipWhitespaceAndComments(input, header->bodyStart);
@@ -219,7 +219,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
         return Refuse("stream", object, static_cast<std::int64_t>(dataEnd),
                       "no \"endstream\" where /Length " + std::to_string(*length) + " ends");
     }
-    entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, "\nendobj");
+    entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, true);
     entry.stream = StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
                                 static_cast<std::uint32_t>(*length),
                                 static_cast<std::uint32_t>(end->keyword - begin)};
@@ -275,6 +275,24 @@ void CPDFDocument::SeparateSharedTexts() {
         std::size_t end;
         std::size_t entry;
     };
+    // Most files list their objects in file order; then one pass shows that no two overlap,
+    // without a sorted copy of the table.
+    std::size_t previousEnd = 0;
+    bool ordered = true;
+    for (const XrefEntry& entry : m_xref.entries) {
+        const ObjectText& text = entry.objectText;
+        if (text.InInput() && !text.Body().empty()) {
+            const auto begin = static_cast<std::size_t>(text.Body().data() - m_input.data());
+            if (begin < previousEnd) {
+                ordered = false;
+                break;
+            }
+            previousEnd = begin + text.Body().size();
+        }
+    }
+    if (ordered) {
+        return;
+    }
     std::vector<Run> runs;
     for (std::size_t i = 0; i < m_xref.entries.size(); ++i) {
         const ObjectText& text = m_xref.entries[i].objectText;

@@ -52,6 +52,8 @@ class CPDFDocument {
     // Writer steps.
     void PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                            std::string_view ownerPassword, std::string_view userPassword);
+    // Encrypts every object's text in memory now. Without it, WriteTo encrypts each object as
+    // it writes it and keeps no encrypted copy, so memory does not grow with the strings.
     void EncryptObjects();
     void AddEncryptDictionary();
     // Writes the complete file into sink; false when the table is empty or the output would
@@ -106,8 +108,14 @@ class CPDFDocument {
     void SeparateSharedTexts();
     std::int64_t ObjectLimit() const;
 
+    // Stream data already encrypted elsewhere (dataDone) are left alone.
+    void EncryptObject(XrefEntry& entry, bool streamDataDone);
     void EncryptPlainObject(XrefEntry& entry);
-    void EncryptStreamObject(XrefEntry& entry);
+    void EncryptStreamObject(XrefEntry& entry, bool dataDone);
+    static std::uint8_t* StreamData(XrefEntry& entry);
+    bool EncryptedWhileWriting(std::size_t number) const;
+    // A stream whose data WriteTo may encrypt on its second thread.
+    bool SharedStream(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);
 
     int ReadByte();
@@ -121,6 +129,8 @@ class CPDFDocument {
     CPDFXref m_xref;
     bool m_encrypted = false;
     CPDFSecurity m_security;
+    // Set by PrepareEncryption until EncryptObjects runs.
+    bool m_encryptWhileWriting = false;
     // Bytes gone through while reading cross-reference sections; bounds the work a chain of
     // overlapping sections can cause.
     std::int64_t m_sectionBytesRead = 0;

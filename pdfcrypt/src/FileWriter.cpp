@@ -7,15 +7,21 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CPDFDocument.h"
 #include "PdfString.h"
+#include "StreamDataEncryptor.h"
 
 namespace pdfcrypt {
 namespace {
 
 constexpr std::size_t kRowBlock = 4096;
+// Streams from this size on are worth handing to the second thread; below it, starting a key
+// stream costs as much as the data.
+constexpr std::uint32_t kSharedStreamBytes = 64 * 1024;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -64,15 +70,42 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
+    // Objects are encrypted just before they are written, large stream data partly on a second
+    // thread, and only the written bytes stay: no encrypted copy of the file is held.
+    std::optional<StreamDataEncryptor> streams;
+    if (m_encryptWhileWriting) {
+        std::vector<StreamDataEncryptor::Job> jobs;
+        for (std::size_t i = 1; i < count; ++i) {
+            XrefEntry& entry = m_xref.entries[i];
+            if (SharedStream(i)) {
+                jobs.push_back({entry.objectNumber, entry.generation, StreamData(entry),
+                                entry.stream->dataLength});
+            }
+        }
+        streams.emplace(m_security, std::move(jobs));
+    }
+    std::size_t job = 0;
     for (std::size_t i = 1; i < count; ++i) {
         XrefEntry& entry = m_xref.entries[i];
         if (entry.offset <= 0) {
             continue;
         }
+        const bool encrypt = EncryptedWhileWriting(i);
+        if (encrypt) {
+            const bool shared = SharedStream(i);
+            if (shared) {
+                streams->Complete(job++);
+            }
+            EncryptObject(entry, shared);
+        }
         entry.newOffset = sink.Position();
+        entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
         sink.Write(entry.objectText.Body());
         sink.Write(entry.objectText.Suffix());
         sink.Write("\n");
+        if (encrypt) {
+            entry.objectText = ObjectText();
+        }
     }
     const std::int64_t crossReference = sink.Position();
     // Rows hold ten-digit offsets and the file's positions are 32-bit.
@@ -116,6 +149,17 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     trailer += " >>\nstartxref\n" + std::to_string(crossReference) + "\n%%EOF\n";
     sink.Write(trailer);
     return true;
+}
+
+bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
+    return m_encryptWhileWriting && m_xref.entries[number].offset > 0 &&
+           number != static_cast<std::size_t>(m_xref.encryptObject);
+}
+
+bool CPDFDocument::SharedStream(std::size_t number) const {
+    const XrefEntry& entry = m_xref.entries[number];
+    return EncryptedWhileWriting(number) && entry.stream &&
+           entry.stream->dataLength >= kSharedStreamBytes;
 }
 
 bool CPDFDocument::WriteFile(const std::string& path) {

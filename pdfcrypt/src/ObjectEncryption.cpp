@@ -38,18 +38,24 @@ void CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInpu
                                      std::string_view ownerPassword,
                                      std::string_view userPassword) {
     m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword);
+    m_encryptWhileWriting = true;
 }
 
 void CPDFDocument::EncryptObjects() {
     for (XrefEntry& entry : m_xref.entries) {
-        if (entry.objectText.empty()) {
-            continue;
-        }
-        if (entry.stream) {
-            EncryptStreamObject(entry);
-        } else {
-            EncryptPlainObject(entry);
-        }
+        EncryptObject(entry, false);
+    }
+    m_encryptWhileWriting = false;
+}
+
+void CPDFDocument::EncryptObject(XrefEntry& entry, bool streamDataDone) {
+    if (entry.objectText.empty()) {
+        return;
+    }
+    if (entry.stream) {
+        EncryptStreamObject(entry, streamDataDone);
+    } else {
+        EncryptPlainObject(entry);
     }
 }
 
@@ -84,12 +90,18 @@ void CPDFDocument::EncryptPlainObject(XrefEntry& entry) {
 
 // The data are exactly the /Length bytes the reader found; the end-of-line bytes between them
 // and "endstream" stay in clear.
-void CPDFDocument::EncryptStreamObject(XrefEntry& entry) {
-    m_security.SetObjectKey(entry.objectNumber, entry.generation);
-    auto* data =
-        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart;
-    m_security.CryptBytes(data, entry.stream->dataLength, data);
+void CPDFDocument::EncryptStreamObject(XrefEntry& entry, bool dataDone) {
+    if (!dataDone) {
+        m_security.SetObjectKey(entry.objectNumber, entry.generation);
+        std::uint8_t* data = StreamData(entry);
+        m_security.CryptBytes(data, entry.stream->dataLength, data);
+    }
     EncryptStreamDictionaryStrings(entry);
+}
+
+std::uint8_t* CPDFDocument::StreamData(XrefEntry& entry) {
+    return reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) +
+           entry.stream->dataStart;
 }
 
 // Strings in a stream's dictionary keep their literal or hexadecimal form. The dictionary is
