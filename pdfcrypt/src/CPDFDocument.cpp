@@ -32,22 +32,25 @@ double ParseVersion(std::string_view token) {
 }  // namespace
 
 bool CPDFDocument::Open(const std::string& path) {
-    std::string bytes;
-    if (!ReadRegularFile(path, kMaxInputSize, bytes)) {
-        return false;
-    }
-    return OpenBytes(std::move(bytes), path);
-}
-
-bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
     // Object texts point into the input buffer, so a document is loaded only once.
     if (m_opened) {
         return false;
     }
     m_opened = true;
+    m_inputPath = path;
+    if (!m_input.ReadRegularFile(path, kMaxInputSize)) {
+        return false;
+    }
+    return Load();
+}
+
+bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
+    if (m_opened) {
+        return false;
+    }
+    m_opened = true;
     m_inputPath = std::move(path);
-    m_input = std::move(bytes);
-    m_position = 0;
+    m_input.Assign(std::move(bytes));
     if (static_cast<std::int64_t>(m_input.size()) > kMaxInputSize) {
         return Refuse("open", -1, -1, "larger than 2 GiB");
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "CPDFSecurity.h"
+#include "InputFile.h"
 #include "OutputSink.h"
 #include "Refusal.h"
 #include "XrefEntry.h"
@@ -108,21 +109,15 @@ class CPDFDocument {
     void SeparateSharedTexts();
     std::int64_t ObjectLimit() const;
 
-    // Stream data already encrypted elsewhere (dataDone) are left alone.
-    void EncryptObject(XrefEntry& entry, bool streamDataDone);
-    void EncryptPlainObject(XrefEntry& entry);
-    void EncryptStreamObject(XrefEntry& entry, bool dataDone);
-    static std::uint8_t* StreamData(XrefEntry& entry);
+    // Whether WriteTo encrypts this object before writing it.
     bool EncryptedWhileWriting(std::size_t number) const;
-    // A stream whose data WriteTo may encrypt on its second thread.
-    bool SharedStream(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);
 
     int ReadByte();
 
     bool m_opened = false;
     std::string m_inputPath;
-    std::string m_input;
+    InputBytes m_input;
     std::int64_t m_position = 0;
     std::int64_t m_headerOffset = 0;
     double m_version = 0;

@@ -13,15 +13,17 @@
 #include "AtomicFile.h"
 #include "CPDFDocument.h"
 #include "PdfString.h"
-#include "StreamDataEncryptor.h"
+#include "EncryptionPipeline.h"
+#include "ObjectEncryption.h"
 
 namespace pdfcrypt {
 namespace {
 
 constexpr std::size_t kRowBlock = 4096;
-// Streams from this size on are worth handing to the second thread; below it, starting a key
-// stream costs as much as the data.
-constexpr std::uint32_t kSharedStreamBytes = 64 * 1024;
+// Objects are encrypted in blocks of about this many bytes, each object counting its text and
+// its key schedule, which costs about as much as encrypting 512 bytes.
+constexpr std::size_t kBlockWeight = 64 * 1024;
+constexpr std::size_t kObjectWeight = 512;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -70,41 +72,46 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
-    // Objects are encrypted just before they are written, large stream data partly on a second
+    // Objects are encrypted shortly before they are written, in blocks shared with a second
     // thread, and only the written bytes stay: no encrypted copy of the file is held.
-    std::optional<StreamDataEncryptor> streams;
-    if (m_encryptWhileWriting) {
-        std::vector<StreamDataEncryptor::Job> jobs;
-        for (std::size_t i = 1; i < count; ++i) {
-            XrefEntry& entry = m_xref.entries[i];
-            if (SharedStream(i)) {
-                jobs.push_back({entry.objectNumber, entry.generation, StreamData(entry),
-                                entry.stream->dataLength});
-            }
-        }
-        streams.emplace(m_security, std::move(jobs));
-    }
-    std::size_t job = 0;
+    std::vector<std::uint32_t> blockStarts{1};
+    std::size_t weight = 0;
     for (std::size_t i = 1; i < count; ++i) {
-        XrefEntry& entry = m_xref.entries[i];
-        if (entry.offset <= 0) {
-            continue;
+        weight += m_xref.entries[i].objectText.size() + kObjectWeight;
+        if (weight >= kBlockWeight || i + 1 == count) {
+            blockStarts.push_back(static_cast<std::uint32_t>(i + 1));
+            weight = 0;
         }
-        const bool encrypt = EncryptedWhileWriting(i);
-        if (encrypt) {
-            const bool shared = SharedStream(i);
-            if (shared) {
-                streams->Complete(job++);
+    }
+    const std::size_t blocks = blockStarts.size() - 1;
+    std::optional<EncryptionPipeline> pipeline;
+    if (m_encryptWhileWriting) {
+        pipeline.emplace(m_security, blocks, [this, &blockStarts](std::size_t b,
+                                                                 ObjectCipher& cipher) {
+            for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
+                if (EncryptedWhileWriting(i)) {
+                    EncryptObject(m_xref.entries[i], cipher);
+                }
             }
-            EncryptObject(entry, shared);
+        });
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        if (pipeline) {
+            pipeline->Complete(b);
         }
-        entry.newOffset = sink.Position();
-        entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
-        sink.Write(entry.objectText.Body());
-        sink.Write(entry.objectText.Suffix());
-        sink.Write("\n");
-        if (encrypt) {
-            entry.objectText = ObjectText();
+        for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
+            XrefEntry& entry = m_xref.entries[i];
+            if (entry.offset <= 0) {
+                continue;
+            }
+            entry.newOffset = sink.Position();
+            entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+            sink.Write(entry.objectText.Body());
+            sink.Write(entry.objectText.Suffix());
+            sink.Write("\n");
+            if (EncryptedWhileWriting(i)) {
+                entry.objectText = ObjectText();
+            }
         }
     }
     const std::int64_t crossReference = sink.Position();
@@ -154,12 +161,6 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
 bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
     return m_encryptWhileWriting && m_xref.entries[number].offset > 0 &&
            number != static_cast<std::size_t>(m_xref.encryptObject);
-}
-
-bool CPDFDocument::SharedStream(std::size_t number) const {
-    const XrefEntry& entry = m_xref.entries[number];
-    return EncryptedWhileWriting(number) && entry.stream &&
-           entry.stream->dataLength >= kSharedStreamBytes;
 }
 
 bool CPDFDocument::WriteFile(const std::string& path) {
