@@ -5,8 +5,7 @@
 
 namespace pdfcrypt {
 
-EncryptionPipeline::EncryptionPipeline(const CPDFSecurity& security, std::size_t blocks,
-                                       Work work)
+EncryptionPipeline::EncryptionPipeline(const CPDFSecurity& security, std::size_t blocks, Work work)
     : m_blocks(blocks),
       m_work(std::move(work)),
       m_states(std::make_unique<std::atomic<std::uint8_t>[]>(blocks)),

@@ -12,9 +12,9 @@
 
 #include "AtomicFile.h"
 #include "CPDFDocument.h"
-#include "PdfString.h"
 #include "EncryptionPipeline.h"
 #include "ObjectEncryption.h"
+#include "PdfString.h"
 
 namespace pdfcrypt {
 namespace {
@@ -86,14 +86,14 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     const std::size_t blocks = blockStarts.size() - 1;
     std::optional<EncryptionPipeline> pipeline;
     if (m_encryptWhileWriting) {
-        pipeline.emplace(m_security, blocks, [this, &blockStarts](std::size_t b,
-                                                                 ObjectCipher& cipher) {
-            for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
-                if (EncryptedWhileWriting(i)) {
-                    EncryptObject(m_xref.entries[i], cipher);
-                }
-            }
-        });
+        pipeline.emplace(m_security, blocks,
+                         [this, &blockStarts](std::size_t b, ObjectCipher& cipher) {
+                             for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
+                                 if (EncryptedWhileWriting(i)) {
+                                     EncryptObject(m_xref.entries[i], cipher);
+                                 }
+                             }
+                         });
     }
     for (std::size_t b = 0; b < blocks; ++b) {
         if (pipeline) {

@@ -62,8 +62,8 @@ bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize) 
     // whole huge pages inside the file's bytes are asked for, so the memory in use stays the
     // file's size, not the size rounded up to 2 MiB.
     const std::size_t length = size + kHugePage;
-    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+    void* address =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED) {
         return false;
     }

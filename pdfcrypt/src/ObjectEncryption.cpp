@@ -133,9 +133,9 @@ void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
     // The data are exactly the /Length bytes the reader found; the end-of-line bytes between
     // them and "endstream" stay in clear.
     cipher.SetObject(entry.objectNumber, entry.generation);
-    cipher.Crypt(reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) +
-                     entry.stream->dataStart,
-                 entry.stream->dataLength);
+    cipher.Crypt(
+        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart,
+        entry.stream->dataLength);
     EncryptStreamDictionaryStrings(entry, cipher);
 }
 
