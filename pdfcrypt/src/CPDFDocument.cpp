@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ByteScan.h"
@@ -15,6 +18,8 @@ constexpr std::size_t kHeaderWindow = 1024;
 constexpr std::size_t kLastHeaderOffset = 1018;
 constexpr std::size_t kTailWindow = 1024;
 constexpr std::string_view kHeader = "%PDF-";
+// Below this many rows a second thread costs more than it saves.
+constexpr std::size_t kParallelLoadRows = 4096;
 
 bool IsVersionDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
@@ -59,7 +64,7 @@ bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
 
 bool CPDFDocument::Refuse(std::string step, std::int64_t object, std::int64_t offset,
                           std::string message) {
-    if (!m_refusal) {
+    if (!m_refusal && !m_holdRefusals) {
         m_refusal = Refusal{std::move(step), object, offset, std::move(message)};
     }
     return false;
@@ -145,13 +150,39 @@ bool CPDFDocument::Normalise() {
     if (!entries.empty() && entries[0].offset > 0) {
         return Refuse("objects", 0, entries[0].offset, "object 0 is listed as in use");
     }
+    // Objects are loaded on two threads, each half until an object fails or the texts exceed
+    // the budget; the pass after them loads whatever they left, in order, so the refusal (and
+    // the work a hostile file can cause) is the same as with one thread.
+    const std::size_t count = entries.size();
+    std::size_t second = count;
+    std::size_t firstLoaded = 0;
+    std::size_t secondLoaded = count;
+    if (count >= kParallelLoadRows) {
+        second = count / 2;
+        secondLoaded = second;
+        m_holdRefusals = true;
+        try {
+            std::jthread helper([&] {
+                try {
+                    secondLoaded = LoadRange(second, count, textBudget);
+                } catch (const std::bad_alloc&) {
+                    // The pass below loads them again, and fails the same way.
+                }
+            });
+            firstLoaded = LoadRange(0, second, textBudget);
+        } catch (const std::system_error&) {
+            // No second thread: the pass below does all of it.
+        }
+        m_holdRefusals = false;
+    }
     m_inputObjectCount = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         XrefEntry& entry = entries[i];
         if (entry.offset <= 0) {
             continue;
         }
-        if (!LoadObject(i, entry)) {
+        const bool loaded = i < second ? i < firstLoaded : i < secondLoaded;
+        if (!loaded && !LoadObject(i, entry)) {
             return false;
         }
         ++m_inputObjectCount;
@@ -168,6 +199,24 @@ bool CPDFDocument::Normalise() {
     }
     SeparateSharedTexts();
     return true;
+}
+
+std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::int64_t budget) {
+    std::int64_t textBytes = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        XrefEntry& entry = m_xref.entries[i];
+        if (entry.offset <= 0) {
+            continue;
+        }
+        if (!LoadObject(i, entry)) {
+            return i;
+        }
+        textBytes += static_cast<std::int64_t>(entry.objectText.size());
+        if (textBytes > budget) {
+            return i + 1;
+        }
+    }
+    return last;
 }
 
 // An object is taken from its table offset through "endobj", or through "endstream" for a

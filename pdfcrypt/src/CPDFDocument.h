@@ -104,6 +104,9 @@ class CPDFDocument {
     std::optional<std::int64_t> ReadSubsectionNumber();
     bool Normalise();
     bool LoadObject(std::size_t number, XrefEntry& entry);
+    // Loads the objects of [first, last) until one fails or their texts pass budget bytes;
+    // the first object not loaded. Safe on two threads at once while refusals are held.
+    std::size_t LoadRange(std::size_t first, std::size_t last, std::int64_t budget);
     std::optional<std::int64_t> StreamLength(std::size_t number, std::string_view object,
                                              std::size_t dictionary);
     void SeparateSharedTexts();
@@ -138,6 +141,8 @@ class CPDFDocument {
     // Where WriteTo put the cross-reference table.
     std::int64_t m_crossReferenceOffset = 0;
     std::optional<Refusal> m_refusal;
+    // While set, Refuse records nothing: objects are being loaded on two threads.
+    bool m_holdRefusals = false;
 };
 
 }  // namespace pdfcrypt

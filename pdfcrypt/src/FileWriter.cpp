@@ -34,6 +34,14 @@ std::string VersionText(double version) {
     return std::string(buffer.data(), result.ptr);
 }
 
+// value in exactly width decimal digits, leading zeros included; value fits.
+void WriteDigits(char* out, int width, std::uint64_t value) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 // The check reads objects in file order, a few bytes each: one read per window instead of one
 // per object keeps it close to the cost of copying the file.
 class WindowedReader {
@@ -130,8 +138,15 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         // free: readers flag an in-use row at offset 0, and a missing object is null either way.
         const char type = entry.offset > 0 ? 'n' : 'f';
         const long long offset = entry.offset > 0 ? entry.newOffset : 0;
-        std::snprintf(row.data(), row.size(), "%010lld %05d %c\r\n", offset, entry.generation,
-                      type);
+        // "%010lld %05d %c\r\n" by hand: formatting 50,000 rows through printf shows in the
+        // profile.
+        WriteDigits(row.data(), 10, static_cast<std::uint64_t>(offset));
+        row[10] = ' ';
+        WriteDigits(row.data() + 11, 5, static_cast<std::uint64_t>(entry.generation));
+        row[16] = ' ';
+        row[17] = type;
+        row[18] = '\r';
+        row[19] = '\n';
         rows.append(row.data(), 20);
         if (rows.size() >= kRowBlock * 20) {
             sink.Write(rows);

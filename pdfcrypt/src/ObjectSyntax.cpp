@@ -1,12 +1,33 @@
 #include "ObjectSyntax.h"
 
+#include <array>
+
 namespace pdfcrypt {
 namespace {
 
 constexpr int kMaxDigits = 18;
 
+// Every byte's class in one table: the tokenizer asks for each byte of every object, twice (on
+// reading and on checking the output), and a table look-up beats a chain of comparisons.
+enum ByteClass : std::uint8_t { kRegular, kWhitespace, kDelimiter };
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (const unsigned char c : std::string_view(" \n\r\t\f\0", 6)) {
+        classes[c] = kWhitespace;
+    }
+    for (const unsigned char c : std::string_view("()<>[]{}/%")) {
+        classes[c] = kDelimiter;
+    }
+    return classes;
+}();
+
+ByteClass ClassOf(char c) {
+    return static_cast<ByteClass>(kByteClasses[static_cast<unsigned char>(c)]);
+}
+
 bool IsRegular(char c) {
-    return !IsPdfWhitespace(c) && !IsPdfDelimiter(c);
+    return ClassOf(c) == kRegular;
 }
 
 std::size_t SkipRegular(std::string_view text, std::size_t pos) {
@@ -144,12 +165,11 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
 }  // namespace
 
 bool IsPdfWhitespace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return ClassOf(c) == kWhitespace;
 }
 
 bool IsPdfDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
+    return ClassOf(c) == kDelimiter;
 }
 
 std::size_t SkipWhitespaceAndComments(std::string_view text, std::size_t pos) {

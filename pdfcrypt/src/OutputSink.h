@@ -40,7 +40,7 @@ class FileDescriptorSink final : public OutputSink {
     void WriteThrough(std::string_view bytes);
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
-    static constexpr std::int64_t kWritebackStep = 2 << 20;
+    static constexpr std::int64_t kWritebackStep = 1 << 20;
     int m_fd;
     std::string m_buffer;
     std::int64_t m_position = 0;
