@@ -258,6 +258,12 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     if (dataStart < input.size() && input[dataStart] == '\n') {
         ++dataStart;
     }
+    // Data right after the keyword read as part of it once encrypted ("stream" followed by a
+    // letter is no keyword), so the written file would not read back.
+    if (dataStart == end->keyword + 6) {
+        return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
+                      "no end-of-line after \"stream\"");
+    }
     if (*length > static_cast<std::int64_t>(input.size() - dataStart)) {
         return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
                       "/Length " + std::to_string(*length) + " runs past the end of the file");

@@ -214,6 +214,11 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
         {"stray token before the value", ThreeObjects().Object(3, "#<< /A 1 >>").Build(), "objects",
          -2},
         {"two values", ThreeObjects().Object(3, "1 2").Build(), "objects", -2},
+        {"data right after the stream keyword",
+         ThreeObjects()
+             .RawObject(3, "3 0 obj\n<< /Length 4 >>\nstream abc\nendstream\nendobj")
+             .Build(),
+         "stream", -2},
         {"startxref not at a table",
          replaced(startxref, sound.find('\n', startxref) - startxref, std::to_string(object1)),
          "cross-reference section", static_cast<long long>(object1)},
