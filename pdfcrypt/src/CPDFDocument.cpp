@@ -76,7 +76,8 @@ bool CPDFDocument::Load() {
     }
     const auto crossReference = FindCrossReferencePosition();
     if (!crossReference || *crossReference < 0) {
-        return Refuse("startxref", -1, -1, "no \"startxref\" and \"%%EOF\" at the end");
+        return Refuse("startxref", -1, -1,
+                      "no \"startxref\" and \"%%EOF\" at the end, or a \"startxref\" after them");
     }
     return ReadSectionChain(*crossReference) && Normalise();
 }
@@ -115,6 +116,11 @@ std::optional<std::int64_t> CPDFDocument::FindCrossReferencePosition() const {
     }
     const auto keyword = FindBackward(m_input, "startxref", windowStart, *endMarker);
     if (!keyword) {
+        return std::nullopt;
+    }
+    // A "startxref" after the last "%%EOF" is an update whose end marker is damaged: which
+    // revision is the newest is a guess, and guessing could drop the update.
+    if (FindForward(m_input, "startxref", *endMarker, m_input.size())) {
         return std::nullopt;
     }
     // The keyword, one end-of-line byte, then the number.

@@ -219,6 +219,15 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
              .RawObject(3, "3 0 obj\n<< /Length 4 >>\nstream abc\nendstream\nendobj")
              .Build(),
          "stream", -2},
+        {"update whose end marker is damaged",
+         [&] {
+             PdfBuilder update;
+             update.Object(3, "(three, updated)").Size(4);
+             std::string file = update.BuildUpdateOf(sound);
+             file.replace(file.rfind("%%EOF"), 1, "!");
+             return file;
+         }(),
+         "startxref", -1},
         {"startxref not at a table",
          replaced(startxref, sound.find('\n', startxref) - startxref, std::to_string(object1)),
          "cross-reference section", static_cast<long long>(object1)},
