@@ -193,6 +193,8 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
     } cases[] = {
         {"unreadable row", replaced(rows + 40, 20, "garbage row here   \n"),
          "cross-reference table", static_cast<long long>(rows + 40)},
+        {"eleven-digit offset", replaced(rows + 60, 10, "0" + Offset10(object3)),
+         "cross-reference table", static_cast<long long>(rows + 60)},
         {"row type other than n or f", replaced(rows + 57, 1, "x"), "cross-reference table",
          static_cast<long long>(rows + 40)},
         {"rows cut short", replaced(rows + 60, 20, ""), "cross-reference section",
