@@ -1,5 +1,6 @@
 #include "ObjectSyntax.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pdfcrypt {
@@ -138,6 +139,9 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
         return SkipValue(text, pos);
     }
     int depth = 0;
+    // Whole numbers right before the current token: an R must follow two of them, or other
+    // readers take it for something else than a reference.
+    int numbersBefore = 0;
     while (pos < text.size()) {
         const auto next = SkipToken(text, pos);
         if (!next) {
@@ -145,6 +149,13 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
         }
         const std::string_view word = text.substr(pos, *next - pos);
         const char c = word.front();
+        const bool reference = word == "R";
+        if (reference && numbersBefore < 2) {
+            return std::nullopt;
+        }
+        numbersBefore = !reference && word.find_first_not_of("0123456789") == std::string_view::npos
+                            ? std::min(numbersBefore + 1, 2)
+                            : 0;
         if (word == "<<" || word == "[") {
             ++depth;
         } else if (word == ">>" || word == "]") {

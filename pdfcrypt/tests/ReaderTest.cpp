@@ -216,6 +216,8 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
         {"stray token before the value", ThreeObjects().Object(3, "#<< /A 1 >>").Build(), "objects",
          -2},
         {"two values", ThreeObjects().Object(3, "1 2").Build(), "objects", -2},
+        {"R after one number", ThreeObjects().Object(3, "[null 4 R]").Build(), "objects", -2},
+        {"R after no number", ThreeObjects().Object(3, "<< /A [R] >>").Build(), "objects", -2},
         {"data right after the stream keyword",
          ThreeObjects()
              .RawObject(3, "3 0 obj\n<< /Length 4 >>\nstream abc\nendstream\nendobj")
