@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace pdfcrypt {
 namespace {
@@ -138,7 +139,9 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
     if (ParseReference(text, pos)) {
         return SkipValue(text, pos);
     }
-    int depth = 0;
+    // The brackets still open, innermost last: a dictionary must close with ">>" and an array
+    // with "]", or other readers see another structure.
+    std::string open;
     // Whole numbers right before the current token: an R must follow two of them, or other
     // readers take it for something else than a reference.
     int numbersBefore = 0;
@@ -157,15 +160,16 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
                             ? std::min(numbersBefore + 1, 2)
                             : 0;
         if (word == "<<" || word == "[") {
-            ++depth;
+            open += c;
         } else if (word == ">>" || word == "]") {
-            if (--depth < 0) {
+            if (open.empty() || open.back() != (c == '>' ? '<' : '[')) {
                 return std::nullopt;
             }
-        } else if (c != '/' && c != '(' && c != '<' && !IsValueWord(word, depth > 0)) {
+            open.pop_back();
+        } else if (c != '/' && c != '(' && c != '<' && !IsValueWord(word, !open.empty())) {
             return std::nullopt;
         }
-        if (depth == 0) {
+        if (open.empty()) {
             return *next;
         }
         pos = SkipWhitespaceAndComments(text, *next);
