@@ -2,7 +2,10 @@
 # Encrypts two generated PDFs with pdfcrypt and with qpdf (RC4, 128 bits) in the same run and
 # reports wall time, peak memory and how many times faster pdfcrypt is:
 #   - a many-objects file (small pages, a few hundred bytes per object),
-#   - a large-streams file (eight pages with large images).
+#   - a large-streams file (eight pages with large images),
+#   - a merged file: the project's one PDF fixture (examples/leaflet.pdf, one page with its
+#     fonts) merged by qpdf as many times as fill the size. It has fewer, larger objects than
+#     the first file, since the fixture is mostly font data.
 #
 #   bench/pdfcrypt/run.sh [BUILD_DIR] [MEGABYTES] [REPEATS]
 #
@@ -38,9 +41,27 @@ measure() {  # command...; prints "seconds peak_kib"
 
 printf '%-8s %9s %8s %10s %10s %10s %10s %8s\n' file MB objects "pdfcrypt s" "qpdf s" \
     "pdfcrypt MiB" "qpdf MiB" speedup
-for shape in objects streams; do
+fixture="$(dirname "$0")/../../examples/leaflet.pdf"
+
+make_input() {  # shape path
+    if [ "$1" != merged ]; then
+        "$bin/pdfcrypt_make_large_pdf" "$2" "$megabytes" "$1"
+        return
+    fi
+    # qpdf shares the objects of a file named twice, so each copy gets a name of its own.
+    local copies=$((megabytes * 1048576 / $(stat -c %s "$fixture") + 1)) pages=()
+    mkdir -p "$work/copies"
+    for i in $(seq "$copies"); do
+        ln -f "$fixture" "$work/copies/$i.pdf" 2>/dev/null || cp "$fixture" "$work/copies/$i.pdf"
+        pages+=("$work/copies/$i.pdf")
+    done
+    qpdf --empty --pages "${pages[@]}" -- "$2"
+    rm -rf "$work/copies"
+}
+
+for shape in objects streams merged; do
     input="$work/$shape.pdf"
-    "$bin/pdfcrypt_make_large_pdf" "$input" "$megabytes" "$shape"
+    make_input "$shape" "$input"
     size=$(stat -c %s "$input")
     objects=$(grep -ac ' 0 obj$' "$input" || true)
     read -r ours oursKib < <(measure "$bin/pdfcrypt" "$input" "$work/out.pdf" 128 4 owner user)

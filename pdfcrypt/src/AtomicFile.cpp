@@ -107,9 +107,16 @@ bool ReplaceFileAtomically(const std::string& requestedTarget,
     if (::stat(target.c_str(), &existing) == 0) {
         ok = S_ISREG(existing.st_mode) && ::fchmod(fd, existing.st_mode & 07777) == 0;
     }
-    if (ok) {
-        FileDescriptorSink sink(fd);
-        ok = produce(sink) && sink.Flush() && ::fsync(fd) == 0 && verify(fd);
+    try {
+        if (ok) {
+            FileDescriptorSink sink(fd);
+            ok = produce(sink) && sink.Flush() && ::fsync(fd) == 0 && verify(fd);
+        }
+    } catch (...) {
+        // Running out of memory while writing leaves no half-written temporary behind.
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
     }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;

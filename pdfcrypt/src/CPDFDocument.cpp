@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ByteScan.h"
@@ -15,6 +18,8 @@ constexpr std::size_t kHeaderWindow = 1024;
 constexpr std::size_t kLastHeaderOffset = 1018;
 constexpr std::size_t kTailWindow = 1024;
 constexpr std::string_view kHeader = "%PDF-";
+// Below this many rows a second thread costs more than it saves.
+constexpr std::size_t kParallelLoadRows = 4096;
 
 bool IsVersionDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
@@ -32,22 +37,25 @@ double ParseVersion(std::string_view token) {
 }  // namespace
 
 bool CPDFDocument::Open(const std::string& path) {
-    std::string bytes;
-    if (!ReadRegularFile(path, kMaxInputSize, bytes)) {
-        return false;
-    }
-    return OpenBytes(std::move(bytes), path);
-}
-
-bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
     // Object texts point into the input buffer, so a document is loaded only once.
     if (m_opened) {
         return false;
     }
     m_opened = true;
+    m_inputPath = path;
+    if (!m_input.ReadRegularFile(path, kMaxInputSize)) {
+        return false;
+    }
+    return Load();
+}
+
+bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
+    if (m_opened) {
+        return false;
+    }
+    m_opened = true;
     m_inputPath = std::move(path);
-    m_input = std::move(bytes);
-    m_position = 0;
+    m_input.Assign(std::move(bytes));
     if (static_cast<std::int64_t>(m_input.size()) > kMaxInputSize) {
         return Refuse("open", -1, -1, "larger than 2 GiB");
     }
@@ -56,7 +64,7 @@ bool CPDFDocument::OpenBytes(std::string bytes, std::string path) {
 
 bool CPDFDocument::Refuse(std::string step, std::int64_t object, std::int64_t offset,
                           std::string message) {
-    if (!m_refusal) {
+    if (!m_refusal && !m_holdRefusals) {
         m_refusal = Refusal{std::move(step), object, offset, std::move(message)};
     }
     return false;
@@ -68,7 +76,8 @@ bool CPDFDocument::Load() {
     }
     const auto crossReference = FindCrossReferencePosition();
     if (!crossReference || *crossReference < 0) {
-        return Refuse("startxref", -1, -1, "no \"startxref\" and \"%%EOF\" at the end");
+        return Refuse("startxref", -1, -1,
+                      "no \"startxref\" and \"%%EOF\" at the end, or a \"startxref\" after them");
     }
     return ReadSectionChain(*crossReference) && Normalise();
 }
@@ -109,6 +118,11 @@ std::optional<std::int64_t> CPDFDocument::FindCrossReferencePosition() const {
     if (!keyword) {
         return std::nullopt;
     }
+    // A "startxref" after the last "%%EOF" is an update whose end marker is damaged: which
+    // revision is the newest is a guess, and guessing could drop the update.
+    if (FindForward(m_input, "startxref", *endMarker, m_input.size())) {
+        return std::nullopt;
+    }
     // The keyword, one end-of-line byte, then the number.
     return std::int64_t{ParseInteger(m_input, *keyword + 10)} + m_headerOffset;
 }
@@ -142,13 +156,39 @@ bool CPDFDocument::Normalise() {
     if (!entries.empty() && entries[0].offset > 0) {
         return Refuse("objects", 0, entries[0].offset, "object 0 is listed as in use");
     }
+    // Objects are loaded on two threads, each half until an object fails or the texts exceed
+    // the budget; the pass after them loads whatever they left, in order, so the refusal (and
+    // the work a hostile file can cause) is the same as with one thread.
+    const std::size_t count = entries.size();
+    std::size_t second = count;
+    std::size_t firstLoaded = 0;
+    std::size_t secondLoaded = count;
+    if (count >= kParallelLoadRows) {
+        second = count / 2;
+        secondLoaded = second;
+        m_holdRefusals = true;
+        try {
+            std::jthread helper([&] {
+                try {
+                    secondLoaded = LoadRange(second, count, textBudget);
+                } catch (const std::bad_alloc&) {
+                    // The pass below loads them again, and fails the same way.
+                }
+            });
+            firstLoaded = LoadRange(0, second, textBudget);
+        } catch (const std::system_error&) {
+            // No second thread: the pass below does all of it.
+        }
+        m_holdRefusals = false;
+    }
     m_inputObjectCount = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         XrefEntry& entry = entries[i];
         if (entry.offset <= 0) {
             continue;
         }
-        if (!LoadObject(i, entry)) {
+        const bool loaded = i < second ? i < firstLoaded : i < secondLoaded;
+        if (!loaded && !LoadObject(i, entry)) {
             return false;
         }
         ++m_inputObjectCount;
@@ -165,6 +205,24 @@ bool CPDFDocument::Normalise() {
     }
     SeparateSharedTexts();
     return true;
+}
+
+std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::int64_t budget) {
+    std::int64_t textBytes = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        XrefEntry& entry = m_xref.entries[i];
+        if (entry.offset <= 0) {
+            continue;
+        }
+        if (!LoadObject(i, entry)) {
+            return i;
+        }
+        textBytes += static_cast<std::int64_t>(entry.objectText.size());
+        if (textBytes > budget) {
+            return i + 1;
+        }
+    }
+    return last;
 }
 
 // An object is taken from its table offset through "endobj", or through "endstream" for a
@@ -191,7 +249,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     }
     if (end->kind == BodyEnd::Kind::Endobj) {
         entry.objectText =
-            ObjectText::InInput(m_input.data() + begin, end->keyword + 6 - begin, "");
+            ObjectText::InInput(m_input.data() + begin, end->keyword + 6 - begin, false);
         return true;
     }
     const std::size_t dictionary = SkipWhitespaceAndComments(input, header->bodyStart);
@@ -206,6 +264,12 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     if (dataStart < input.size() && input[dataStart] == '\n') {
         ++dataStart;
     }
+    // Data right after the keyword read as part of it once encrypted ("stream" followed by a
+    // letter is no keyword), so the written file would not read back.
+    if (dataStart == end->keyword + 6) {
+        return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
+                      "no end-of-line after \"stream\"");
+    }
     if (*length > static_cast<std::int64_t>(input.size() - dataStart)) {
         return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
                       "/Length " + std::to_string(*length) + " runs past the end of the file");
@@ -219,7 +283,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
         return Refuse("stream", object, static_cast<std::int64_t>(dataEnd),
                       "no \"endstream\" where /Length " + std::to_string(*length) + " ends");
     }
-    entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, "\nendobj");
+    entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, true);
     entry.stream = StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
                                 static_cast<std::uint32_t>(*length),
                                 static_cast<std::uint32_t>(end->keyword - begin)};
@@ -275,6 +339,24 @@ void CPDFDocument::SeparateSharedTexts() {
         std::size_t end;
         std::size_t entry;
     };
+    // Most files list their objects in file order; then one pass shows that no two overlap,
+    // without a sorted copy of the table.
+    std::size_t previousEnd = 0;
+    bool ordered = true;
+    for (const XrefEntry& entry : m_xref.entries) {
+        const ObjectText& text = entry.objectText;
+        if (text.InInput() && !text.Body().empty()) {
+            const auto begin = static_cast<std::size_t>(text.Body().data() - m_input.data());
+            if (begin < previousEnd) {
+                ordered = false;
+                break;
+            }
+            previousEnd = begin + text.Body().size();
+        }
+    }
+    if (ordered) {
+        return;
+    }
     std::vector<Run> runs;
     for (std::size_t i = 0; i < m_xref.entries.size(); ++i) {
         const ObjectText& text = m_xref.entries[i].objectText;

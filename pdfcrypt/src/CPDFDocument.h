@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "CPDFSecurity.h"
+#include "InputFile.h"
 #include "OutputSink.h"
 #include "Refusal.h"
 #include "XrefEntry.h"
@@ -52,6 +53,8 @@ class CPDFDocument {
     // Writer steps.
     void PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                            std::string_view ownerPassword, std::string_view userPassword);
+    // Encrypts every object's text in memory now. Without it, WriteTo encrypts each object as
+    // it writes it and keeps no encrypted copy, so memory does not grow with the strings.
     void EncryptObjects();
     void AddEncryptDictionary();
     // Writes the complete file into sink; false when the table is empty or the output would
@@ -101,26 +104,31 @@ class CPDFDocument {
     std::optional<std::int64_t> ReadSubsectionNumber();
     bool Normalise();
     bool LoadObject(std::size_t number, XrefEntry& entry);
+    // Loads the objects of [first, last) until one fails or their texts pass budget bytes;
+    // the first object not loaded. Safe on two threads at once while refusals are held.
+    std::size_t LoadRange(std::size_t first, std::size_t last, std::int64_t budget);
     std::optional<std::int64_t> StreamLength(std::size_t number, std::string_view object,
                                              std::size_t dictionary);
     void SeparateSharedTexts();
     std::int64_t ObjectLimit() const;
 
-    void EncryptPlainObject(XrefEntry& entry);
-    void EncryptStreamObject(XrefEntry& entry);
+    // Whether WriteTo encrypts this object before writing it.
+    bool EncryptedWhileWriting(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);
 
     int ReadByte();
 
     bool m_opened = false;
     std::string m_inputPath;
-    std::string m_input;
+    InputBytes m_input;
     std::int64_t m_position = 0;
     std::int64_t m_headerOffset = 0;
     double m_version = 0;
     CPDFXref m_xref;
     bool m_encrypted = false;
     CPDFSecurity m_security;
+    // Set by PrepareEncryption until EncryptObjects runs.
+    bool m_encryptWhileWriting = false;
     // Bytes gone through while reading cross-reference sections; bounds the work a chain of
     // overlapping sections can cause.
     std::int64_t m_sectionBytesRead = 0;
@@ -133,6 +141,8 @@ class CPDFDocument {
     // Where WriteTo put the cross-reference table.
     std::int64_t m_crossReferenceOffset = 0;
     std::optional<Refusal> m_refusal;
+    // While set, Refuse records nothing: objects are being loaded on two threads.
+    bool m_holdRefusals = false;
 };
 
 }  // namespace pdfcrypt

@@ -132,13 +132,8 @@ void CPDFSecurity::ComputeUserValueRevision3() {
     std::copy(hash.begin(), hash.end(), m_user.begin());
 }
 
-void CPDFSecurity::SetObjectKey(std::int32_t objectNumber, std::int32_t generation) {
-    if (m_objectKeyed && objectNumber == m_objectNumber && generation == m_generation) {
-        RestartObjectKey();
-        return;
-    }
-    m_objectNumber = objectNumber;
-    m_generation = generation;
+CPDFSecurity::ObjectKeyBytes CPDFSecurity::ObjectKey(std::int32_t objectNumber,
+                                                     std::int32_t generation) const {
     const auto n = static_cast<std::size_t>(m_keyLength);
     std::array<std::uint8_t, 16 + 5> input;
     std::copy_n(m_key.begin(), n, input.begin());
@@ -150,7 +145,20 @@ void CPDFSecurity::SetObjectKey(std::int32_t objectNumber, std::int32_t generati
     input[n + 3] = static_cast<std::uint8_t>(gen);
     input[n + 4] = static_cast<std::uint8_t>(gen >> 8);
     const Md5Digest digest = Digest(std::span(input.data(), n + 5));
-    m_objectStart->Start(std::span(digest.data(), std::min<std::size_t>(n + 5, 16)));
+    ObjectKeyBytes key;
+    key.size = std::min<std::size_t>(n + 5, key.bytes.size());
+    std::copy_n(digest.begin(), key.size, key.bytes.begin());
+    return key;
+}
+
+void CPDFSecurity::SetObjectKey(std::int32_t objectNumber, std::int32_t generation) {
+    if (m_objectKeyed && objectNumber == m_objectNumber && generation == m_generation) {
+        RestartObjectKey();
+        return;
+    }
+    m_objectNumber = objectNumber;
+    m_generation = generation;
+    m_objectStart->Start(ObjectKey(objectNumber, generation).Span());
     m_objectKeyed = true;
     RestartObjectKey();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "crypto/CryptoProvider.h"
@@ -26,6 +27,16 @@ class CPDFSecurity {
     void SetObjectKey(std::int32_t objectNumber, std::int32_t generation);
     void RestartObjectKey();
     void CryptBytes(const std::uint8_t* in, std::size_t len, std::uint8_t* out);
+
+    // The same key for use with a cipher of one's own: both are safe to call from several
+    // threads at once, once PrepareEncryption has run.
+    struct ObjectKeyBytes {
+        std::array<std::uint8_t, 16> bytes{};
+        std::size_t size = 0;
+        std::span<const std::uint8_t> Span() const { return std::span(bytes.data(), size); }
+    };
+    ObjectKeyBytes ObjectKey(std::int32_t objectNumber, std::int32_t generation) const;
+    std::unique_ptr<StreamCipher> NewCipher() const { return m_provider.NewRc4(); }
 
     int KeyLength() const { return m_keyLength; }
     std::int32_t P() const { return m_permissions; }

@@ -18,7 +18,6 @@ bool EncryptDocument(CPDFDocument& document, const EncryptionSettings& settings)
     document.PrepareEncryption(
         keyLength, static_cast<std::uint32_t>(settings.permissionBits) | kGrantedPermissions,
         settings.ownerPassword, settings.userPassword);
-    document.EncryptObjects();
     document.AddEncryptDictionary();
     document.SetEncrypted(true);
     return true;

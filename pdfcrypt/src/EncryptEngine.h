@@ -14,8 +14,8 @@ struct EncryptionSettings {
     std::string_view userPassword;
 };
 
-// Refuses a document that is already encrypted; otherwise encrypts every object in memory and
-// adds the encryption dictionary, ready for writing.
+// Refuses a document that is already encrypted; otherwise prepares the keys and adds the
+// encryption dictionary. The objects are encrypted as the document writes them.
 bool EncryptDocument(CPDFDocument& document, const EncryptionSettings& settings);
 
 // The whole engine on bytes in memory, for tests and fuzzing: 1 and the encrypted file in

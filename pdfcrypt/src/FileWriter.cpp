@@ -7,15 +7,23 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CPDFDocument.h"
+#include "EncryptionPipeline.h"
+#include "ObjectEncryption.h"
 #include "PdfString.h"
 
 namespace pdfcrypt {
 namespace {
 
 constexpr std::size_t kRowBlock = 4096;
+// Objects are encrypted in blocks of about this many bytes, each object counting its text and
+// its key schedule, which costs about as much as encrypting 512 bytes.
+constexpr std::size_t kBlockWeight = 64 * 1024;
+constexpr std::size_t kObjectWeight = 512;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -24,6 +32,14 @@ std::string VersionText(double version) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), version,
                                       std::chars_format::fixed, 1);
     return std::string(buffer.data(), result.ptr);
+}
+
+// value in exactly width decimal digits, leading zeros included; value fits.
+void WriteDigits(char* out, int width, std::uint64_t value) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
 }
 
 // The check reads objects in file order, a few bytes each: one read per window instead of one
@@ -64,15 +80,47 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
+    // Objects are encrypted shortly before they are written, in blocks shared with a second
+    // thread, and only the written bytes stay: no encrypted copy of the file is held.
+    std::vector<std::uint32_t> blockStarts{1};
+    std::size_t weight = 0;
     for (std::size_t i = 1; i < count; ++i) {
-        XrefEntry& entry = m_xref.entries[i];
-        if (entry.offset <= 0) {
-            continue;
+        weight += m_xref.entries[i].objectText.size() + kObjectWeight;
+        if (weight >= kBlockWeight || i + 1 == count) {
+            blockStarts.push_back(static_cast<std::uint32_t>(i + 1));
+            weight = 0;
         }
-        entry.newOffset = sink.Position();
-        sink.Write(entry.objectText.Body());
-        sink.Write(entry.objectText.Suffix());
-        sink.Write("\n");
+    }
+    const std::size_t blocks = blockStarts.size() - 1;
+    std::optional<EncryptionPipeline> pipeline;
+    if (m_encryptWhileWriting) {
+        pipeline.emplace(m_security, blocks,
+                         [this, &blockStarts](std::size_t b, ObjectCipher& cipher) {
+                             for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
+                                 if (EncryptedWhileWriting(i)) {
+                                     EncryptObject(m_xref.entries[i], cipher);
+                                 }
+                             }
+                         });
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        if (pipeline) {
+            pipeline->Complete(b);
+        }
+        for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
+            XrefEntry& entry = m_xref.entries[i];
+            if (entry.offset <= 0) {
+                continue;
+            }
+            entry.newOffset = sink.Position();
+            entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+            sink.Write(entry.objectText.Body());
+            sink.Write(entry.objectText.Suffix());
+            sink.Write("\n");
+            if (EncryptedWhileWriting(i)) {
+                entry.objectText = ObjectText();
+            }
+        }
     }
     const std::int64_t crossReference = sink.Position();
     // Rows hold ten-digit offsets and the file's positions are 32-bit.
@@ -90,8 +138,15 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         // free: readers flag an in-use row at offset 0, and a missing object is null either way.
         const char type = entry.offset > 0 ? 'n' : 'f';
         const long long offset = entry.offset > 0 ? entry.newOffset : 0;
-        std::snprintf(row.data(), row.size(), "%010lld %05d %c\r\n", offset, entry.generation,
-                      type);
+        // "%010lld %05d %c\r\n" by hand: formatting 50,000 rows through printf shows in the
+        // profile.
+        WriteDigits(row.data(), 10, static_cast<std::uint64_t>(offset));
+        row[10] = ' ';
+        WriteDigits(row.data() + 11, 5, static_cast<std::uint64_t>(entry.generation));
+        row[16] = ' ';
+        row[17] = type;
+        row[18] = '\r';
+        row[19] = '\n';
         rows.append(row.data(), 20);
         if (rows.size() >= kRowBlock * 20) {
             sink.Write(rows);
@@ -116,6 +171,11 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     trailer += " >>\nstartxref\n" + std::to_string(crossReference) + "\n%%EOF\n";
     sink.Write(trailer);
     return true;
+}
+
+bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
+    return m_encryptWhileWriting && m_xref.entries[number].offset > 0 &&
+           number != static_cast<std::size_t>(m_xref.encryptObject);
 }
 
 bool CPDFDocument::WriteFile(const std::string& path) {

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ObjectEncryption.h"
+
 #include "ByteScan.h"
 #include "CPDFDocument.h"
+#include "ObjectCipher.h"
 #include "PdfString.h"
 
 namespace pdfcrypt {
@@ -32,35 +35,14 @@ std::size_t NextStringStart(std::string_view text, std::size_t i, std::size_t en
     return end;
 }
 
-}  // namespace
-
-void CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
-                                     std::string_view ownerPassword,
-                                     std::string_view userPassword) {
-    m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword);
-}
-
-void CPDFDocument::EncryptObjects() {
-    for (XrefEntry& entry : m_xref.entries) {
-        if (entry.objectText.empty()) {
-            continue;
-        }
-        if (entry.stream) {
-            EncryptStreamObject(entry);
-        } else {
-            EncryptPlainObject(entry);
-        }
-    }
-}
-
-void CPDFDocument::EncryptPlainObject(XrefEntry& entry) {
+void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
     std::size_t i = NextStringStart(text, 0, text.size());
     if (i == text.size()) {
         return;
     }
     // One key schedule serves every string of the object.
-    m_security.SetObjectKey(entry.objectNumber, entry.generation);
+    cipher.SetObject(entry.objectNumber, entry.generation);
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     out.append(text.substr(0, i));
@@ -68,9 +50,8 @@ void CPDFDocument::EncryptPlainObject(XrefEntry& entry) {
         PdfString string = ReadPdfString(text, i, text.size());
         out += '<';
         if (!string.bytes.empty()) {
-            m_security.RestartObjectKey();
-            m_security.CryptBytes(MutableBytes(string.bytes), string.bytes.size(),
-                                  MutableBytes(string.bytes));
+            cipher.Restart();
+            cipher.Crypt(MutableBytes(string.bytes), string.bytes.size());
             AppendHex(out, string.bytes);
         }
         out += '>';
@@ -82,20 +63,10 @@ void CPDFDocument::EncryptPlainObject(XrefEntry& entry) {
     entry.objectText.Assign(std::move(out));
 }
 
-// The data are exactly the /Length bytes the reader found; the end-of-line bytes between them
-// and "endstream" stay in clear.
-void CPDFDocument::EncryptStreamObject(XrefEntry& entry) {
-    m_security.SetObjectKey(entry.objectNumber, entry.generation);
-    auto* data =
-        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart;
-    m_security.CryptBytes(data, entry.stream->dataLength, data);
-    EncryptStreamDictionaryStrings(entry);
-}
-
 // Strings in a stream's dictionary keep their literal or hexadecimal form. The dictionary is
 // rebuilt apart and put back once: in place when its length is unchanged, otherwise in front of
 // a copy of the rest of the object.
-void CPDFDocument::EncryptStreamDictionaryStrings(XrefEntry& entry) {
+void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
     const std::size_t dictionaryEnd = entry.stream->keyword;
     std::string dictionary;
@@ -114,9 +85,8 @@ void CPDFDocument::EncryptStreamDictionaryStrings(XrefEntry& entry) {
             continue;
         }
         changed = true;
-        m_security.RestartObjectKey();
-        m_security.CryptBytes(MutableBytes(string.bytes), string.bytes.size(),
-                              MutableBytes(string.bytes));
+        cipher.Restart();
+        cipher.Crypt(MutableBytes(string.bytes), string.bytes.size());
         const std::size_t oldLength = string.After() - i;
         const std::size_t written = dictionary.size();
         if (text[i] == '(') {
@@ -148,6 +118,40 @@ void CPDFDocument::EncryptStreamDictionaryStrings(XrefEntry& entry) {
     dictionary.append(text.substr(dictionaryEnd));
     dictionary.append(entry.objectText.Suffix());
     entry.objectText.Assign(std::move(dictionary));
+}
+
+}  // namespace
+
+void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
+    if (entry.objectText.empty()) {
+        return;
+    }
+    if (!entry.stream) {
+        EncryptPlainObject(entry, cipher);
+        return;
+    }
+    // The data are exactly the /Length bytes the reader found; the end-of-line bytes between
+    // them and "endstream" stay in clear.
+    cipher.SetObject(entry.objectNumber, entry.generation);
+    cipher.Crypt(
+        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart,
+        entry.stream->dataLength);
+    EncryptStreamDictionaryStrings(entry, cipher);
+}
+
+void CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
+                                     std::string_view ownerPassword,
+                                     std::string_view userPassword) {
+    m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword);
+    m_encryptWhileWriting = true;
+}
+
+void CPDFDocument::EncryptObjects() {
+    ObjectCipher cipher(m_security);
+    for (XrefEntry& entry : m_xref.entries) {
+        EncryptObject(entry, cipher);
+    }
+    m_encryptWhileWriting = false;
 }
 
 void CPDFDocument::AddEncryptDictionary() {

@@ -1,12 +1,35 @@
 #include "ObjectSyntax.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 namespace pdfcrypt {
 namespace {
 
 constexpr int kMaxDigits = 18;
 
+// Every byte's class in one table: the tokenizer asks for each byte of every object, twice (on
+// reading and on checking the output), and a table look-up beats a chain of comparisons.
+enum ByteClass : std::uint8_t { kRegular, kWhitespace, kDelimiter };
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (const unsigned char c : std::string_view(" \n\r\t\f\0", 6)) {
+        classes[c] = kWhitespace;
+    }
+    for (const unsigned char c : std::string_view("()<>[]{}/%")) {
+        classes[c] = kDelimiter;
+    }
+    return classes;
+}();
+
+ByteClass ClassOf(char c) {
+    return static_cast<ByteClass>(kByteClasses[static_cast<unsigned char>(c)]);
+}
+
 bool IsRegular(char c) {
-    return !IsPdfWhitespace(c) && !IsPdfDelimiter(c);
+    return ClassOf(c) == kRegular;
 }
 
 std::size_t SkipRegular(std::string_view text, std::size_t pos) {
@@ -116,7 +139,12 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
     if (ParseReference(text, pos)) {
         return SkipValue(text, pos);
     }
-    int depth = 0;
+    // The brackets still open, innermost last: a dictionary must close with ">>" and an array
+    // with "]", or other readers see another structure.
+    std::string open;
+    // Whole numbers right before the current token: an R must follow two of them, or other
+    // readers take it for something else than a reference.
+    int numbersBefore = 0;
     while (pos < text.size()) {
         const auto next = SkipToken(text, pos);
         if (!next) {
@@ -124,16 +152,24 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
         }
         const std::string_view word = text.substr(pos, *next - pos);
         const char c = word.front();
-        if (word == "<<" || word == "[") {
-            ++depth;
-        } else if (word == ">>" || word == "]") {
-            if (--depth < 0) {
-                return std::nullopt;
-            }
-        } else if (c != '/' && c != '(' && c != '<' && !IsValueWord(word, depth > 0)) {
+        const bool reference = word == "R";
+        if (reference && numbersBefore < 2) {
             return std::nullopt;
         }
-        if (depth == 0) {
+        numbersBefore = !reference && word.find_first_not_of("0123456789") == std::string_view::npos
+                            ? std::min(numbersBefore + 1, 2)
+                            : 0;
+        if (word == "<<" || word == "[") {
+            open += c;
+        } else if (word == ">>" || word == "]") {
+            if (open.empty() || open.back() != (c == '>' ? '<' : '[')) {
+                return std::nullopt;
+            }
+            open.pop_back();
+        } else if (c != '/' && c != '(' && c != '<' && !IsValueWord(word, !open.empty())) {
+            return std::nullopt;
+        }
+        if (open.empty()) {
             return *next;
         }
         pos = SkipWhitespaceAndComments(text, *next);
@@ -144,12 +180,11 @@ std::optional<std::size_t> SkipObjectValue(std::string_view text, std::size_t po
 }  // namespace
 
 bool IsPdfWhitespace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return ClassOf(c) == kWhitespace;
 }
 
 bool IsPdfDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
+    return ClassOf(c) == kDelimiter;
 }
 
 std::size_t SkipWhitespaceAndComments(std::string_view text, std::size_t pos) {

@@ -20,22 +20,23 @@ class ObjectText {
     ObjectText(const ObjectText& other)
         : m_input(other.m_input),
           m_owned(other.m_owned ? std::make_unique<std::string>(*other.m_owned) : nullptr),
-          m_suffix(other.m_suffix),
           m_inputLength(other.m_inputLength),
-          m_suffixLength(other.m_suffixLength) {}
+          m_endobjAppended(other.m_endobjAppended) {}
     ObjectText& operator=(const ObjectText& other) {
         if (this != &other) {
             *this = ObjectText(other);
         }
         return *this;
     }
-    // suffix must outlive the text (a literal).
-    static ObjectText InInput(char* begin, std::size_t length, std::string_view suffix) {
+    // The only suffix: a stream object's text is read through "endstream", and its "endobj"
+    // is written anew.
+    static constexpr std::string_view kEndobjSuffix = "\nendobj";
+
+    static ObjectText InInput(char* begin, std::size_t length, bool endobjAppended) {
         ObjectText text;
         text.m_input = begin;
         text.m_inputLength = static_cast<std::uint32_t>(length);
-        text.m_suffix = suffix.data();
-        text.m_suffixLength = static_cast<std::uint32_t>(suffix.size());
+        text.m_endobjAppended = endobjAppended;
         return text;
     }
 
@@ -43,8 +44,7 @@ class ObjectText {
         m_owned = std::make_unique<std::string>(std::move(bytes));
         m_input = nullptr;
         m_inputLength = 0;
-        m_suffix = nullptr;
-        m_suffixLength = 0;
+        m_endobjAppended = false;
     }
     // Copies the bytes out of the input buffer, so that changes stay with this object.
     void MakeOwned() {
@@ -64,10 +64,9 @@ class ObjectText {
         return m_input != nullptr ? m_input : m_owned ? m_owned->data() : nullptr;
     }
     std::string_view Suffix() const {
-        return m_suffix != nullptr ? std::string_view(m_suffix, m_suffixLength)
-                                   : std::string_view();
+        return m_endobjAppended ? kEndobjSuffix : std::string_view();
     }
-    std::size_t size() const { return Body().size() + m_suffixLength; }
+    std::size_t size() const { return Body().size() + Suffix().size(); }
     bool empty() const { return size() == 0; }
     bool InInput() const { return m_input != nullptr; }
     std::string ToString() const {
@@ -81,10 +80,9 @@ class ObjectText {
   private:
     char* m_input = nullptr;
     std::unique_ptr<std::string> m_owned;
-    const char* m_suffix = nullptr;
     // Inputs are at most 2 GiB.
     std::uint32_t m_inputLength = 0;
-    std::uint32_t m_suffixLength = 0;
+    bool m_endobjAppended = false;
 };
 
 }  // namespace pdfcrypt

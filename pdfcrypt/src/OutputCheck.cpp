@@ -88,7 +88,7 @@ bool CPDFDocument::VerifyOutput(const ReadAt& read, std::int64_t size) {
         }
         if (!entry.stream) {
             // The encrypted text must still read as one object ending at its "endobj".
-            const std::size_t length = entry.objectText.size();
+            const std::size_t length = entry.writtenLength;
             const std::string text = read(*offset, length);
             const auto end = FindBodyEnd(text, header->bodyStart);
             if (!end || end->kind != BodyEnd::Kind::Endobj ||

@@ -1,5 +1,6 @@
 #include "OutputSink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,13 @@ void FileDescriptorSink::WriteThrough(std::string_view bytes) {
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        m_written += written;
+    }
+    if (m_written - m_writebackStarted >= kWritebackStep) {
+        // Only a hint: errors show in the fsync that makes the file durable.
+        ::sync_file_range(m_fd, m_writebackStarted, m_written - m_writebackStarted,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writebackStarted = m_written;
     }
 }
 

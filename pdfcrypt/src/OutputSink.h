@@ -26,7 +26,8 @@ class StringSink final : public OutputSink {
 };
 
 // Buffered writes to an open descriptor. The first error is kept and later writes are dropped,
-// so the caller checks once, after Flush.
+// so the caller checks once, after Flush. The kernel is asked to start writing each few
+// megabytes out to disk at once, so the final flush to disk has little left to wait for.
 class FileDescriptorSink final : public OutputSink {
   public:
     explicit FileDescriptorSink(int fd) : m_fd(fd) {}
@@ -38,10 +39,14 @@ class FileDescriptorSink final : public OutputSink {
   private:
     void WriteThrough(std::string_view bytes);
 
-    static constexpr std::size_t kBufferSize = 1 << 20;
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::int64_t kWritebackStep = 1 << 20;
     int m_fd;
     std::string m_buffer;
     std::int64_t m_position = 0;
+    // Bytes handed to the descriptor, and how many of them writeback was started for.
+    std::int64_t m_written = 0;
+    std::int64_t m_writebackStarted = 0;
     bool m_failed = false;
 };
 

@@ -23,7 +23,7 @@ bool IsKeyDelimiter(char c) {
 
 // The bytes at pos, zero-filled past the end of the input, as a fixed-size look-ahead.
 template <std::size_t N>
-std::array<char, N> LookAhead(const std::string& input, std::size_t pos) {
+std::array<char, N> LookAhead(std::string_view input, std::size_t pos) {
     std::array<char, N> bytes{};
     if (pos < input.size()) {
         std::memcpy(bytes.data(), input.data() + pos, std::min(N, input.size() - pos));
@@ -32,7 +32,7 @@ std::array<char, N> LookAhead(const std::string& input, std::size_t pos) {
 }
 
 // The next wanted byte in [from, limit), or limit.
-std::size_t NextOf(const std::string& input, char wanted, std::size_t from, std::size_t limit) {
+std::size_t NextOf(std::string_view input, char wanted, std::size_t from, std::size_t limit) {
     if (from >= limit) {
         return limit;
     }
@@ -64,7 +64,7 @@ std::string CPDFDocument::ReadObjectText(std::int64_t position) {
     const TextLocation location = LocateObjectText(position);
     std::string text;
     text.reserve(location.length + 7);
-    text.append(m_input, location.begin, location.length);
+    text.append(std::string_view(m_input).substr(location.begin, location.length));
     if (location.endobjAppended) {
         text += "\nendobj";
     }

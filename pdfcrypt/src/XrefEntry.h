@@ -19,22 +19,25 @@ struct StreamLayout {
     std::uint32_t keyword = 0;
 };
 
-// One row of the cross-reference table; the index in the table is the object number.
+// One row of the cross-reference table; the index in the table is the object number. Files can
+// have millions of rows, so the members are ordered to keep padding small.
 struct XrefEntry {
     static constexpr std::uint8_t kUnfilled = 0xFF;
 
     std::int32_t objectNumber = -1;
+    // Bytes the writer wrote for the object (without the line end after it).
+    std::uint32_t writtenLength = 0;
     // Input position (header offset included) for in-use rows, 0 for free rows and gaps,
     // -1 while no section has given the row. Wider than the file's 32-bit positions so that
     // adding the header offset to a hostile value cannot overflow.
     std::int64_t offset = -1;
+    // Where the writer put the object in the output.
+    std::int64_t newOffset = 0;
     std::int32_t generation = -1;
     std::uint8_t type = kUnfilled;
     ObjectText objectText;
     // Set for a stream object once its text is loaded.
     std::optional<StreamLayout> stream;
-    // Where the writer put the object in the output.
-    std::int64_t newOffset = 0;
 
     bool IsUnfilled() const { return type == kUnfilled; }
 };

@@ -47,10 +47,25 @@ std::optional<std::int32_t> ScanInt(std::string_view line, std::size_t& i) {
     return static_cast<std::int32_t>(value);
 }
 
-// A table row "offset generation type". A generation outside the format's range would not fit
-// the fixed-width row the writer produces, so such a row counts as one that does not parse.
+// A table row "offset generation type" in its fixed layout: ten digits, a space, five digits, a
+// space and the type. Other readers rebuild a table with rows laid out otherwise by scanning the
+// file, and may then find other objects than the rows name; such a row counts as one that does
+// not parse. A generation outside the format's range would not fit the row the writer
+// produces either.
 std::optional<Row> ParseRow(std::string_view line) {
     line = line.substr(0, line.find('\0'));
+    const auto digits = [line](std::size_t from, std::size_t count) {
+        for (std::size_t k = from; k < from + count; ++k) {
+            if (!IsDigitByte(line[k])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (line.size() < static_cast<std::size_t>(kRowSize) - 2 || !digits(0, 10) || line[10] != ' ' ||
+        !digits(11, 5) || line[16] != ' ') {
+        return std::nullopt;
+    }
     std::size_t i = 0;
     const auto offset = ScanInt(line, i);
     if (!offset) {

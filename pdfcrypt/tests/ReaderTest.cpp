@@ -1,8 +1,10 @@
 // The shallow reader: header, cross-reference sections, object texts and its byte primitives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CPDFDocument.h"
 #include "PdfBuilder.h"
@@ -191,6 +193,8 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
     } cases[] = {
         {"unreadable row", replaced(rows + 40, 20, "garbage row here   \n"),
          "cross-reference table", static_cast<long long>(rows + 40)},
+        {"eleven-digit offset", replaced(rows + 60, 10, "0" + Offset10(object3)),
+         "cross-reference table", static_cast<long long>(rows + 60)},
         {"row type other than n or f", replaced(rows + 57, 1, "x"), "cross-reference table",
          static_cast<long long>(rows + 40)},
         {"rows cut short", replaced(rows + 60, 20, ""), "cross-reference section",
@@ -212,6 +216,26 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
         {"stray token before the value", ThreeObjects().Object(3, "#<< /A 1 >>").Build(), "objects",
          -2},
         {"two values", ThreeObjects().Object(3, "1 2").Build(), "objects", -2},
+        {"dictionary closed as an array", ThreeObjects().Object(3, "<< /A 1 ]").Build(), "objects",
+         -2},
+        {"array closed as a dictionary", ThreeObjects().Object(3, "[1 2 >>").Build(), "objects",
+         -2},
+        {"R after one number", ThreeObjects().Object(3, "[null 4 R]").Build(), "objects", -2},
+        {"R after no number", ThreeObjects().Object(3, "<< /A [R] >>").Build(), "objects", -2},
+        {"data right after the stream keyword",
+         ThreeObjects()
+             .RawObject(3, "3 0 obj\n<< /Length 4 >>\nstream abc\nendstream\nendobj")
+             .Build(),
+         "stream", -2},
+        {"update whose end marker is damaged",
+         [&] {
+             PdfBuilder update;
+             update.Object(3, "(three, updated)").Size(4);
+             std::string file = update.BuildUpdateOf(sound);
+             file.replace(file.rfind("%%EOF"), 1, "!");
+             return file;
+         }(),
+         "startxref", -1},
         {"startxref not at a table",
          replaced(startxref, sound.find('\n', startxref) - startxref, std::to_string(object1)),
          "cross-reference section", static_cast<long long>(object1)},
@@ -225,6 +249,54 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
         if (c.offset != -2) {
             EXPECT_EQ(document.RefusalReason()->offset, c.offset);
         }
+    }
+}
+
+// Large tables are loaded on two threads; the refusal is still the first fault in table order,
+// and a sound file loads whole.
+TEST(ReaderTest, LargeTablesNameTheFirstFaultInTableOrder) {
+    constexpr int kObjects = 6000;
+    const auto build = [](const std::vector<int>& damaged) {
+        PdfBuilder builder;
+        builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+            .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+        for (int n = 3; n < kObjects; ++n) {
+            const std::string number = std::to_string(n);
+            if (std::find(damaged.begin(), damaged.end(), n) != damaged.end()) {
+                builder.RawObject(n, number + " 0 obj\n(" + number + ")\n");
+            } else {
+                builder.Object(n, "(" + number + ")");
+            }
+        }
+        return builder.Build();
+    };
+    const struct {
+        std::string name;
+        std::vector<int> damaged;
+        int refused;  // 0: the file opens
+    } cases[] = {
+        {"sound", {}, 0},
+        {"fault in the first half", {100}, 100},
+        {"fault in the second half", {5000}, 5000},
+        {"faults in both halves", {5000, 100}, 100},
+        {"faults at both ends of the second half", {kObjects - 1, kObjects / 2}, kObjects / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPDFDocument document;
+        const bool opened = document.OpenBytes(build(c.damaged));
+        if (c.refused == 0) {
+            ASSERT_TRUE(opened);
+            for (const int n : {3, kObjects / 2, kObjects - 1}) {
+                EXPECT_EQ(TextOf(document, static_cast<std::size_t>(n)),
+                          std::to_string(n) + " 0 obj\n(" + std::to_string(n) + ")\nendobj");
+            }
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        ASSERT_TRUE(document.RefusalReason());
+        EXPECT_EQ(document.RefusalReason()->step, "objects");
+        EXPECT_EQ(document.RefusalReason()->object, c.refused);
     }
 }
 

@@ -201,6 +201,41 @@ TEST(WriterTest, StreamDictionaryStringsKeepTheirFormAndReadBack) {
     EXPECT_EQ(after.substr(start + 100), "\nendstream\nendobj");
 }
 
+// Writing encrypts objects in blocks on two threads; the file must be byte for byte the one
+// written from objects all encrypted beforehand on one thread. Many small objects make many
+// blocks, the large streams make blocks of their own, and dictionary strings that need escaping
+// move a stream's data while it is in flight.
+TEST(WriterTest, EncryptingWhileWritingGivesTheSameFile) {
+    PdfBuilder builder = Minimal();
+    for (int n = 3; n < 3000; ++n) {
+        const std::string number = std::to_string(n);
+        if (n % 500 == 0) {
+            builder.Object(n, StreamBody("/Length 300000 /T (" + number + ")", Letters(300000)));
+        } else if (n % 7 == 0) {
+            builder.Object(n,
+                           StreamBody("/Length 40 /T <" + number + "> /U (()\\\\)", Letters(40)));
+        } else {
+            builder.Object(n, "<< /Title (Object " + number + ") /Id <" + number + "> >>");
+        }
+    }
+    const std::string file = builder.Build();
+
+    CPDFDocument beforehand;
+    ASSERT_TRUE(beforehand.OpenBytes(file));
+    beforehand.PrepareEncryption(16, 0xFFFFFFC4, "owner", "user");
+    beforehand.EncryptObjects();
+    beforehand.AddEncryptDictionary();
+    beforehand.SetEncrypted(true);
+    StringSink sink;
+    ASSERT_TRUE(beforehand.WriteTo(sink));
+
+    const std::string whileWriting = EncryptedBytes(file);
+    ASSERT_EQ(whileWriting.size(), sink.Bytes().size());
+    EXPECT_TRUE(whileWriting == sink.Bytes());
+    // Not a file left in clear by both ways.
+    EXPECT_EQ(whileWriting.find("(Object 1000)"), std::string::npos);
+}
+
 TEST(WriterTest, WholeFileLayout) {
     PdfBuilder builder;
     for (int n = 1; n <= 11; ++n) {

@@ -2,9 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace pdfcrypt {
+namespace {
+
+using State = std::array<std::uint32_t, 256>;
+
+// One step of the key stream.
+inline std::uint32_t NextByte(State& state, std::uint32_t& i, std::uint32_t& j) {
+    i = (i + 1) & 0xFF;
+    const std::uint32_t si = state[i];
+    j = (j + si) & 0xFF;
+    const std::uint32_t sj = state[j];
+    state[i] = sj;
+    state[j] = si;
+    return state[(si + sj) & 0xFF];
+}
+
+}  // namespace
 
 void Rc4::Start(std::span<const std::uint8_t> key) {
     static constexpr std::uint8_t kZero = 0;
@@ -19,14 +37,16 @@ void Rc4::Start(std::span<const std::uint8_t> key) {
     for (std::size_t n = 0; n < repeated.size(); n += key.size()) {
         std::copy_n(key.begin(), std::min(key.size(), repeated.size() - n), repeated.begin() + n);
     }
-    for (std::size_t n = 0; n < m_state.size(); ++n) {
-        m_state[n] = static_cast<std::uint8_t>(n);
+    State state;
+    for (std::uint32_t n = 0; n < state.size(); ++n) {
+        state[n] = n;
     }
-    std::uint8_t j = 0;
-    for (std::size_t n = 0; n < m_state.size(); ++n) {
-        j = static_cast<std::uint8_t>(j + m_state[n] + repeated[n]);
-        std::swap(m_state[n], m_state[j]);
+    std::uint32_t j = 0;
+    for (std::size_t n = 0; n < state.size(); ++n) {
+        j = (j + state[n] + repeated[n]) & 0xFF;
+        std::swap(state[n], state[j]);
     }
+    m_state = state;
     m_i = 0;
     m_j = 0;
 }
@@ -34,16 +54,26 @@ void Rc4::Start(std::span<const std::uint8_t> key) {
 void Rc4::Crypt(const std::uint8_t* in, std::uint8_t* out, std::size_t len) {
     // A local copy of the state: out may point anywhere, and writes through it would otherwise
     // force the compiler to reload the state after every byte.
-    std::array<std::uint8_t, 256> state = m_state;
-    std::uint8_t i = m_i, j = m_j;
-    for (std::size_t n = 0; n < len; ++n) {
-        i = static_cast<std::uint8_t>(i + 1);
-        const std::uint8_t si = state[i];
-        j = static_cast<std::uint8_t>(j + si);
-        const std::uint8_t sj = state[j];
-        state[i] = sj;
-        state[j] = si;
-        out[n] = in[n] ^ state[static_cast<std::uint8_t>(si + sj)];
+    State state = m_state;
+    std::uint32_t i = m_i;
+    std::uint32_t j = m_j;
+    std::size_t n = 0;
+    // Eight bytes of key stream are gathered into one word and applied with one load and one
+    // store, instead of a load and a store per byte.
+    for (; n + 8 <= len; n += 8) {
+        std::uint64_t stream = 0;
+        for (int byte = 0; byte < 8; ++byte) {
+            // The first key byte goes with the first data byte, whatever the byte order.
+            const int shift = std::endian::native == std::endian::little ? 8 * byte : 56 - 8 * byte;
+            stream |= std::uint64_t{NextByte(state, i, j)} << shift;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, in + n, sizeof word);
+        word ^= stream;
+        std::memcpy(out + n, &word, sizeof word);
+    }
+    for (; n < len; ++n) {
+        out[n] = static_cast<std::uint8_t>(in[n] ^ NextByte(state, i, j));
     }
     m_state = state;
     m_i = i;
