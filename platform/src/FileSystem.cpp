@@ -164,22 +164,28 @@ std::optional<std::string> CreateUniqueFile(std::string_view directory, std::str
     return std::nullopt;
 }
 
-NewFile CreateNewFile(std::string_view path) {
-    const std::string name(path);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-        close(fd);
-        return NewFile::kCreated;
+std::optional<std::string> ReserveNumberedPath(std::string_view path, int tries) {
+    const PathParts parts = SplitPath(path);
+    for (int counter = 0; counter < tries; ++counter) {
+        std::string candidate = NumberedPath(parts, counter);
+        const int fd =
+            open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;  // the folder takes no file: no later name will do
+        }
     }
-    return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
+    return std::nullopt;
 }
 
-void RemoveIfEmptyFile(std::string_view path) {
+bool RemoveIfEmptyFile(std::string_view path) {
     const std::string name(path);
     struct stat info {};
-    if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
-        unlink(name.c_str());
-    }
+    return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+           unlink(name.c_str()) == 0;
 }
 
 std::optional<std::string> CreateTempDirectory(std::string_view prefix) {

@@ -49,6 +49,7 @@ void BuildListFileJobs(const std::string& listPath, std::string& outputSpec,
         return;  // nothing to convert: an existing output stays untouched
     }
     const bool outputExists = platform::PathExists(outputSpec);
+    bool reserved = false;
     if (settings.collisionMode == CollisionMode::kOverwrite) {
         // The earlier output goes only once a new one is there.
         if (outputExists) {
@@ -61,7 +62,6 @@ void BuildListFileJobs(const std::string& listPath, std::string& outputSpec,
         }
         settings.collisionMode = CollisionMode::kAppend;
     } else if (settings.collisionMode == CollisionMode::kRename) {
-        bool reserved = false;
         if (outputExists) {
             if (!ReserveFreeName(outputSpec)) {
                 // Every free name is taken: the mode stays, and each job
@@ -74,12 +74,10 @@ void BuildListFileJobs(const std::string& listPath, std::string& outputSpec,
             }
         }
         settings.collisionMode = CollisionMode::kAppend;
-        for (std::size_t i = before; i < jobs.size(); ++i) {
-            jobs[i].outputReserved = reserved;
-        }
     }
     for (std::size_t i = before; i < jobs.size(); ++i) {
         jobs[i].output = outputSpec;
+        jobs[i].outputReserved = reserved;
     }
 }
 

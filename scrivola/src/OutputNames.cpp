@@ -18,20 +18,12 @@ bool MakeFreeName(std::string& path) {
 }
 
 bool ReserveFreeName(std::string& path) {
-    const platform::PathParts parts = platform::SplitPath(path);
-    for (int counter = 0; counter < kFreeNameTries; ++counter) {
-        std::string candidate = platform::NumberedPath(parts, counter);
-        switch (platform::CreateNewFile(candidate)) {
-            case platform::NewFile::kCreated:
-                path = std::move(candidate);
-                return true;
-            case platform::NewFile::kExists:
-                break;
-            case platform::NewFile::kFailed:
-                return false;  // the folder takes no file: no later name will do
-        }
+    std::optional<std::string> reserved = platform::ReserveNumberedPath(path, kFreeNameTries);
+    if (!reserved) {
+        return false;
     }
-    return false;
+    path = std::move(*reserved);
+    return true;
 }
 
 std::optional<std::string> MakeTempOutputName(std::string_view extension,

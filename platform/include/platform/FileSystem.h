@@ -58,15 +58,17 @@ std::string TempDirectory();
 std::optional<std::string> CreateUniqueFile(std::string_view directory, std::string_view prefix,
                                             std::string_view suffix);
 
-// Creates an empty file at `path` only when no file, folder or link is
-// there (O_EXCL), with the mode of a user's new file (0666 less the umask):
-// it reserves a free output name until the output replaces it.
-enum class NewFile { kCreated, kExists, kFailed };
-NewFile CreateNewFile(std::string_view path);
+// Reserves a free output name: creates an empty file at the first of
+// NumberedPath(path, 0), NumberedPath(path, 1), ... (at most `tries`) where
+// no file, folder or link is yet, exclusively (O_EXCL), with the mode of a
+// user's new file (0666 less the umask). No other process can take the name
+// before the output replaces the empty file. Its path, or nothing when the
+// folder takes no file or every name is taken.
+std::optional<std::string> ReserveNumberedPath(std::string_view path, int tries);
 
 // Removes the file when it is still empty: a reserved name nothing was
-// written into.
-void RemoveIfEmptyFile(std::string_view path);
+// written into. True when it was removed.
+bool RemoveIfEmptyFile(std::string_view path);
 
 // Creates a new private folder (mode 0700) "<TempDirectory()>/<prefix>XXXXXX".
 std::optional<std::string> CreateTempDirectory(std::string_view prefix);

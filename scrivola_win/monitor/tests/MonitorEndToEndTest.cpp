@@ -61,6 +61,20 @@ class MonitorEndToEndTest : public ::testing::Test {
         TurnViewingOff();
         home.Set("FAKE_SCRIVOLA_LOG", home.Files() / "converter.log");
     }
+    static bool OfficeSuiteInstalled() {
+        return RunTool({"sh", "-c", "command -v soffice"}).exitCode == 0;
+    }
+    // The virtual printer installed, the one pair stored, originals erased
+    // after their conversion. False when the printer could not be installed.
+    bool WatchWithTheRealPrinterErasingOriginals() {
+        if (RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode != 0) {
+            return false;
+        }
+        monitor::StoreMonitorPairs({{in.string(), out.string()}});
+        scrivola_win::Store(
+            scrivola_win::MonitorOptionRecord{scrivola_win::CheckBoxState::kChecked});
+        return true;
+    }
     // The inputs the stand-in converter was started with, from its log.
     std::vector<std::string> ConvertedInputs() {
         std::vector<std::string> inputs;
@@ -132,12 +146,10 @@ TEST_F(MonitorEndToEndTest, DroppedDocumentsBecomePdfsAndRestartTakesTheNewList)
 
 // The real converter, printer and office suite behind the same monitor.
 TEST_F(MonitorEndToEndTest, RealConverterMakesThePdfOfADroppedDocument) {
-    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
+    if (!OfficeSuiteInstalled()) {
         GTEST_SKIP() << "soffice is not installed";
     }
-    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
-    monitor::StoreMonitorPairs({{in.string(), out.string()}});
-    scrivola_win::Store(scrivola_win::MonitorOptionRecord{scrivola_win::CheckBoxState::kChecked});
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
     DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
     ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
 
@@ -158,12 +170,10 @@ TEST_F(MonitorEndToEndTest, RealConverterMakesThePdfOfADroppedDocument) {
 // longer than a pass, and one of random bytes. Each original ends up with a
 // complete PDF of its own, or is still there.
 TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
-    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
+    if (!OfficeSuiteInstalled()) {
         GTEST_SKIP() << "soffice is not installed";
     }
-    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
-    monitor::StoreMonitorPairs({{in.string(), out.string()}});
-    scrivola_win::Store(scrivola_win::MonitorOptionRecord{scrivola_win::CheckBoxState::kChecked});
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
 
     const fs::path examples(MONITOR_EXAMPLES_DIR);
     fs::copy_file(examples / "letter.doc", in / "report.doc");

@@ -253,8 +253,7 @@ std::string ConversionRunner::RunConversion(const std::string& inputPath,
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
         return output;
     }
-    if (reserved && platform::GetFileStatus(output).value_or(platform::FileStatus{}).size == 0) {
-        platform::RemoveIfEmptyFile(output);
+    if (reserved && platform::RemoveIfEmptyFile(output)) {
         DebugNote("Conversion produced nothing: " + output);
         return output;
     }

@@ -18,19 +18,7 @@ std::string MakeFreeName(std::string_view path, const PathExistsFunction& exists
 }
 
 std::optional<std::string> ReserveFreeName(std::string_view path) {
-    const platform::PathParts parts = platform::SplitPath(path);
-    for (int i = 0; i < kMaxFreeNameTries; ++i) {
-        std::string candidate = platform::NumberedPath(parts, i);
-        switch (platform::CreateNewFile(candidate)) {
-            case platform::NewFile::kCreated:
-                return candidate;
-            case platform::NewFile::kExists:
-                break;
-            case platform::NewFile::kFailed:
-                return std::nullopt;
-        }
-    }
-    return std::nullopt;
+    return platform::ReserveNumberedPath(path, kMaxFreeNameTries);
 }
 
 }  // namespace runner
