@@ -13,7 +13,7 @@
 using pages::DialogRect;
 
 CEncryptOption::CEncryptOption()
-    : CPropertyPage(kTemplateId, QStringLiteral("Encrypt Options"), QSize(289, 249)) {}
+    : CPropertyPage(kTemplateId, QStringLiteral("Encrypt Options"), QSize(289, 263)) {}
 
 void CEncryptOption::CreateControls(const DialogUnits& units) {
     using namespace pages;
@@ -46,26 +46,30 @@ void CEncryptOption::CreateControls(const DialogUnits& units) {
     m_ownerPassword->setEchoMode(QLineEdit::Password);
     keep(kOwnerPasswordEdit, m_ownerPassword);
     keep(kLevelGroup, controls.GroupBox(kLevelGroup, QStringLiteral("Encryption Level:"),
-                                        DialogRect{7, 113, 275, 46}));
+                                        DialogRect{7, 113, 275, 60}));
     m_level40 = controls.AutoRadio(kLevel40Radio, QStringLiteral("40-bit RC4 (Acrobat 3.x, 4.x)"),
                                    DialogRect{19, 128, 144, 8});
     keep(kLevel40Radio, m_level40);
     m_level128 = controls.AutoRadio(kLevel128Radio, QStringLiteral("128-bit RC4 (Acrobat 5.0)"),
                                     DialogRect{19, 142, 144, 8});
     keep(kLevel128Radio, m_level128);
+    m_level256 =
+        controls.AutoRadio(kLevel256Radio, QStringLiteral("256-bit AES (Acrobat X and later)"),
+                           DialogRect{19, 156, 144, 8});
+    keep(kLevel256Radio, m_level256);
     keep(kPermissionGroup, controls.GroupBox(kPermissionGroup, QStringLiteral("Permission"),
-                                             DialogRect{7, 163, 275, 80}));
+                                             DialogRect{7, 177, 275, 80}));
     m_noPrint = controls.CheckBox(kNoPrintCheck, QStringLiteral("No Printing"),
-                                  DialogRect{21, 176, 148, 12});
+                                  DialogRect{21, 190, 148, 12});
     keep(kNoPrintCheck, m_noPrint);
     m_noChange = controls.CheckBox(kNoChangeCheck, QStringLiteral("No Changing the Document"),
-                                   DialogRect{21, 192, 148, 12});
+                                   DialogRect{21, 206, 148, 12});
     keep(kNoChangeCheck, m_noChange);
     m_noCopy = controls.CheckBox(kNoCopyCheck, QStringLiteral("No Content Copying or Extraction"),
-                                 DialogRect{21, 208, 148, 12});
+                                 DialogRect{21, 222, 148, 12});
     keep(kNoCopyCheck, m_noCopy);
     m_noForm = controls.CheckBox(kNoFormCheck, QStringLiteral("No Adding or Changing Form Fields"),
-                                 DialogRect{21, 224, 148, 12});
+                                 DialogRect{21, 238, 148, 12});
     keep(kNoFormCheck, m_noForm);
 
     for (QCheckBox* box : {m_encrypt, m_noPrint, m_noChange, m_noCopy, m_noForm}) {
@@ -73,6 +77,7 @@ void CEncryptOption::CreateControls(const DialogUnits& units) {
     }
     connect(m_level40, &QRadioButton::clicked, this, [this] { m_fields.level = 40; });
     connect(m_level128, &QRadioButton::clicked, this, [this] { m_fields.level = 128; });
+    connect(m_level256, &QRadioButton::clicked, this, [this] { m_fields.level = 256; });
     connect(m_encrypt, &QCheckBox::clicked, this, [this] { ApplyEnablingRule(); });
 }
 
@@ -81,6 +86,7 @@ void CEncryptOption::OnInitDialog() {
     const int levelButton = pages::LevelButtonFor(m_fields.level);
     m_level40->setChecked(levelButton == pages::kLevel40Radio);
     m_level128->setChecked(levelButton == pages::kLevel128Radio);
+    m_level256->setChecked(levelButton == pages::kLevel256Radio);
     UpdateData(false);
     ApplyEnablingRule();
 }

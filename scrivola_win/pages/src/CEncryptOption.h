@@ -33,6 +33,7 @@ class CEncryptOption : public CPropertyPage {
     QLineEdit* m_ownerPassword = nullptr;
     QRadioButton* m_level40 = nullptr;
     QRadioButton* m_level128 = nullptr;
+    QRadioButton* m_level256 = nullptr;
     QCheckBox* m_noPrint = nullptr;
     QCheckBox* m_noChange = nullptr;
     QCheckBox* m_noCopy = nullptr;

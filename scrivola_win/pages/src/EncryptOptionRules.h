@@ -22,21 +22,31 @@ enum EncryptControl {
     kOwnerPasswordLabel = 1017,
     kLevelGroup = 1018,
     kPermissionGroup = 1019,
+    kLevel256Radio = 1020,
 };
 
 // Enabled exactly while encryption is switched on; their values are kept
 // while they are disabled.
-inline constexpr std::array<int, 15> kEncryptionDependentControls = {
-    kUserPasswordEdit,   kOwnerPasswordEdit, kLevel40Radio,      kLevel128Radio,
-    kNoPrintCheck,       kNoChangeCheck,     kNoCopyCheck,       kNoFormCheck,
-    kPasswordGroup,      kOpenPasswordLabel, kUserPasswordLabel, kChangePasswordLabel,
-    kOwnerPasswordLabel, kLevelGroup,        kPermissionGroup,
+inline constexpr std::array<int, 16> kEncryptionDependentControls = {
+    kUserPasswordEdit,    kOwnerPasswordEdit,  kLevel40Radio,      kLevel128Radio,
+    kLevel256Radio,       kNoPrintCheck,       kNoChangeCheck,     kNoCopyCheck,
+    kNoFormCheck,         kPasswordGroup,      kOpenPasswordLabel, kUserPasswordLabel,
+    kChangePasswordLabel, kOwnerPasswordLabel, kLevelGroup,        kPermissionGroup,
 };
 
-// The level button a stored level checks: 40 and 128 have theirs, any
-// other value checks neither (and is kept until a button is clicked).
+// The level button a stored level checks: 40, 128 and 256 have theirs, any
+// other value checks none (and is kept until a button is clicked).
 inline constexpr int LevelButtonFor(int level) {
-    return level == 40 ? kLevel40Radio : level == 128 ? kLevel128Radio : 0;
+    switch (level) {
+        case 40:
+            return kLevel40Radio;
+        case 128:
+            return kLevel128Radio;
+        case 256:
+            return kLevel256Radio;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace pages

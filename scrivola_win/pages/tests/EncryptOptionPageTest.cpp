@@ -35,8 +35,10 @@ TEST_F(EncryptOptionPageTest, NoSectionShowsEncryptionOffAndEverythingElseGreyed
     // The passwords are masked on screen.
     EXPECT_EQ(Find<QLineEdit>(kUserPasswordEdit)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Find<QLineEdit>(kOwnerPasswordEdit)->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(Find<QRadioButton>(kLevel40Radio)->isChecked());
+    // No stored level means the strongest.
+    EXPECT_FALSE(Find<QRadioButton>(kLevel40Radio)->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(kLevel128Radio)->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(kLevel256Radio)->isChecked());
     for (int id : {kNoPrintCheck, kNoChangeCheck, kNoCopyCheck, kNoFormCheck}) {
         EXPECT_FALSE(Find<QCheckBox>(id)->isChecked()) << id;
     }
@@ -87,6 +89,7 @@ TEST_F(EncryptOptionPageTest, UnknownLevelAndOutOfRangeFlagsAsStored) {
     ShowPage(kPage);
     EXPECT_FALSE(Find<QRadioButton>(kLevel40Radio)->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(kLevel128Radio)->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(kLevel256Radio)->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(kNoPrintCheck)->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(kNoCopyCheck)->isChecked());
     ExpectDependentsEnabled(true);
@@ -95,6 +98,31 @@ TEST_F(EncryptOptionPageTest, UnknownLevelAndOutOfRangeFlagsAsStored) {
     EXPECT_EQ(Stored("m_bNoPrint"), 0);
     EXPECT_EQ(Stored("m_bNoCopy"), 1);
     EXPECT_EQ(Stored("m_bCheckEncrypt"), 1);
+}
+
+TEST_F(EncryptOptionPageTest, EachLevelButtonShowsAndStoresItsLevel) {
+    const struct {
+        int stored;
+        int button;
+    } cases[] = {{40, kLevel40Radio}, {128, kLevel128Radio}, {256, kLevel256Radio}};
+    for (const auto& c : cases) {
+        Profile().WriteInt("EncryptPDF", "m_iEncryptionLevel", c.stored);
+        sheet = CreateSettingsSheet(nullptr);
+        ShowPage(kPage);
+        for (const int id : {kLevel40Radio, kLevel128Radio, kLevel256Radio}) {
+            EXPECT_EQ(Find<QRadioButton>(id)->isChecked(), id == c.button) << c.stored << " " << id;
+        }
+    }
+    // The AES button sits below the two RC4 buttons, inside the level group.
+    const QRect aes = Any(kLevel256Radio)->geometry();
+    EXPECT_GT(aes.top(), Any(kLevel128Radio)->geometry().bottom());
+    EXPECT_TRUE(Any(kLevelGroup)->geometry().contains(aes));
+    EXPECT_LT(Any(kLevelGroup)->geometry().bottom(), Any(kPermissionGroup)->geometry().top());
+
+    Find<QRadioButton>(kLevel40Radio)->click();
+    Find<QRadioButton>(kLevel256Radio)->click();
+    sheet->OkButton()->click();
+    EXPECT_EQ(Stored("m_iEncryptionLevel"), 256);
 }
 
 }  // namespace

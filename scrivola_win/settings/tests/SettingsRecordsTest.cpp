@@ -65,7 +65,7 @@ TEST_F(SettingsRecordsTest, MissingProfileGivesTheDefaults) {
     EXPECT_FALSE(base.landscape);
     const EncryptRecord encrypt = LoadEncrypt();
     EXPECT_FALSE(encrypt.encrypt.IsOn());
-    EXPECT_EQ(encrypt.level, 40);
+    EXPECT_EQ(encrypt.level, 256);
     EXPECT_FALSE(encrypt.noPrint.IsOn() || encrypt.noChange.IsOn() || encrypt.noCopy.IsOn() ||
                  encrypt.noForm.IsOn());
     const SaveModeRecord saveMode = LoadSaveMode();

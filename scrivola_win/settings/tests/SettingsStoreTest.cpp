@@ -43,7 +43,7 @@ TEST_F(WinSettingsStoreTest, MissingFilesGiveEveryDefault) {
     EXPECT_EQ(ReadSetting(settings::kPageIndex), 7);
     EXPECT_EQ(ReadSetting(settings::kColorIndex), 2);
     EXPECT_FALSE(ReadSetting(settings::kPageOrientation));
-    EXPECT_EQ(ReadSetting(settings::kEncryptionLevel), 40);
+    EXPECT_EQ(ReadSetting(settings::kEncryptionLevel), 256);
     EXPECT_EQ(ReadSetting(settings::kAddFilesInitialDir), "");
     EXPECT_EQ(ReadSetting(settings::kDirectoryNum), 0);
     EXPECT_FALSE(std::filesystem::exists(m_home.ConfigDir()));

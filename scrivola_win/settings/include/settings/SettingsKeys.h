@@ -86,7 +86,8 @@ inline constexpr FlagSetting kNoPrint{kProfile, kEncryptSection, "m_bNoPrint", f
 inline constexpr FlagSetting kNoChange{kProfile, kEncryptSection, "m_bNoChange", false};
 inline constexpr FlagSetting kNoCopy{kProfile, kEncryptSection, "m_bNoCopy", false};
 inline constexpr FlagSetting kNoForm{kProfile, kEncryptSection, "m_bNoForm", false};
-inline constexpr IntSetting kEncryptionLevel{kProfile, kEncryptSection, "m_iEncryptionLevel", 40};
+// A profile that stores no level gets the strongest one: RC4 is deprecated.
+inline constexpr IntSetting kEncryptionLevel{kProfile, kEncryptSection, "m_iEncryptionLevel", 256};
 
 // Folders remembered by the main window's Add Files and Add Directory.
 inline constexpr TextSetting kAddFilesInitialDir{kFile, kAddFilesSection, "InitialDir", ""};

@@ -67,7 +67,8 @@ struct EncryptRecord {
     CheckState noCopy = DefaultCheck(settings::kNoCopy);
     CheckState noForm = DefaultCheck(settings::kNoForm);
     CheckState noPrint = DefaultCheck(settings::kNoPrint);
-    // Key bits; the engine takes 128 as 128-bit, anything else as 40-bit.
+    // Key bits; the engine takes 256 as AES-256, 128 as 128-bit RC4,
+    // anything else as 40-bit RC4.
     int level = settings::kEncryptionLevel.defaultValue;
 
     friend bool operator==(const EncryptRecord&, const EncryptRecord&) = default;
