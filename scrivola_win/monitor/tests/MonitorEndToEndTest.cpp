@@ -163,8 +163,8 @@ TEST_F(MonitorEndToEndTest, DroppedDocumentsBecomePdfsAndRestartTakesTheNewList)
     WriteText(in / "late.doc", "late");
     WriteText(second / "next.rtf", "next");
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(out / "next.pdf"); }));
-    ASSERT_TRUE(PumpUntil([&] { return !fs::exists(second / "next.rtf"); }));
-    EXPECT_TRUE(Names(second).empty());
+    // Taken away from its name, then into the trash.
+    EXPECT_TRUE(PumpUntil([&] { return Names(second).empty(); }));
 
     monitor.StopDirectoryMonitor();
     EXPECT_FALSE(monitor.IsRunning());
@@ -320,7 +320,10 @@ TEST_F(MonitorEndToEndTest, ANamesakeInALaterPassNeverReplacesAnErasedOriginalsP
     EXPECT_TRUE(Names(in).empty());
     EXPECT_EQ(ReadText(Trashed("report.doc")), ReadText(examples / "letter.doc"));
     EXPECT_EQ(ReadText(Trashed("report.rtf")), ReadText(examples / "memo.rtf"));
-    EXPECT_TRUE(Contains(TrashInfo("report.rtf"), "Path=" + (in / "report.rtf").string() + "\n"))
+    // The place to restore it to, with the blank written as %20.
+    std::string place = (in / "report.rtf").string();
+    place.replace(place.find("drop folder"), 11, "drop%20folder");
+    EXPECT_TRUE(Contains(TrashInfo("report.rtf"), "\nPath=" + place + "\n"))
         << TrashInfo("report.rtf");
 }
 
