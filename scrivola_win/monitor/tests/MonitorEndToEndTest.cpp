@@ -327,8 +327,9 @@ TEST_F(MonitorEndToEndTest, ANamesakeInALaterPassNeverReplacesAnErasedOriginalsP
         << TrashInfo("report.rtf");
 }
 
-// A program writes half of sales.csv, pauses for 8 s with the file still
-// open, then writes the rest: the PDF has every row.
+// A program writes half of sales.csv, pauses with the file still open for
+// longer than a quiet period and a conversion take together, then writes
+// the rest: the PDF has every row.
 TEST_F(MonitorEndToEndTest, AFileStillOpenForWritingIsWaitedFor) {
     if (!OfficeSuiteInstalled()) {
         GTEST_SKIP() << "soffice is not installed";
@@ -346,7 +347,7 @@ TEST_F(MonitorEndToEndTest, AFileStillOpenForWritingIsWaitedFor) {
     ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
 
     std::optional<platform::Process> writer = platform::Process::StartArguments(
-        {"sh", "-c", "exec 3>\"$0\"; cat \"$1\" >&3; sleep 8; cat \"$2\" >&3",
+        {"sh", "-c", "exec 3>\"$0\"; cat \"$1\" >&3; sleep 15; cat \"$2\" >&3",
          (in / "sales.csv").string(), (home.Files() / "first.part").string(),
          (home.Files() / "second.part").string()});
     ASSERT_TRUE(writer);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -637,6 +638,44 @@ TEST_F(MonitorSweepTest, WithoutATrashErasedOriginalsAreKeptAsBackups) {
     EXPECT_EQ(Names(in), std::set<std::string>{"report.doc.bak"});
     EXPECT_EQ(ReadText(in / "report.doc.bak"), "the letter");
     EXPECT_EQ(Names(out), std::set<std::string>{"report.pdf"});
+}
+
+// A full disk: the trash cannot record where the original came from, so
+// the original stays beside its place as a backup.
+TEST_F(MonitorSweepTest, AFullDiskKeepsTheOriginalAsABackup) {
+    const fs::path disk = home.Files() / "small disk";
+    fs::create_directories(disk);
+    if (::geteuid() != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+        GTEST_SKIP() << "a small file system of its own needs root";
+    }
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    home.Set("XDG_DATA_HOME", (disk / "data").string());
+    fs::create_directories(disk / "data" / "Trash" / "files");
+    fs::create_directories(disk / "data" / "Trash" / "info");
+    pair.monitoredDirectory = (disk / "in").string();
+    Put(disk / "in" / "report.doc", "the letter");
+    // Fill the rest of the disk.
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    SetEraseOriginals(true);
+
+    const SweepCounts counts = SweepTwice();
+
+    EXPECT_EQ(counts.converted, 1);
+    EXPECT_EQ(counts.deleted, 0);
+    EXPECT_EQ(counts.renamed, 1);
+    EXPECT_EQ(Names(disk / "in"), std::set<std::string>{"report.doc.bak"});
+    EXPECT_EQ(ReadText(disk / "in" / "report.doc.bak"), "the letter");
+    EXPECT_TRUE(Names(disk / "data" / "Trash" / "files").empty());
+    EXPECT_TRUE(Names(disk / "data" / "Trash" / "info").empty());
 }
 
 // report.doc is erased; report.rtf arrives in a later pass (or after a
