@@ -5,9 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
+
+#include "runner/ConverterResult.h"
 
 namespace monitor {
 
@@ -17,6 +23,97 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
         return std::nullopt;
     }
     return stamp;
+}
+
+std::optional<FileStamp> OwnDocumentStamp(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    return runner::EntryStamp(path);
+}
+
+namespace {
+
+// The access mode in a /proc/PID/fdinfo/FD file ("flags:\t0100002", octal).
+bool FdInfoWrites(const std::string& fdinfo) {
+    std::ifstream info(fdinfo);
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags:", 0) == 0) {
+            const unsigned long flags = std::strtoul(line.c_str() + 6, nullptr, 8);
+            return (flags & O_ACCMODE) != O_RDONLY;
+        }
+    }
+    return false;
+}
+
+// Whether a process of ours has the file open for writing, from /proc.
+bool OpenForWritingByScan(const struct stat& file) {
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) {
+        return false;
+    }
+    bool writing = false;
+    while (!writing) {
+        const dirent* process = ::readdir(processes);
+        if (process == nullptr) {
+            break;
+        }
+        const std::string pid = process->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string fdFolder = "/proc/" + pid + "/fd";
+        DIR* fds = ::opendir(fdFolder.c_str());
+        if (fds == nullptr) {
+            continue;  // ended, or not ours to look into
+        }
+        while (const dirent* fd = ::readdir(fds)) {
+            const std::string name = fd->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            struct stat target {};
+            if (::stat((fdFolder + "/" + name).c_str(), &target) == 0 &&
+                target.st_dev == file.st_dev && target.st_ino == file.st_ino &&
+                FdInfoWrites("/proc/" + pid + "/fdinfo/" + name)) {
+                writing = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return writing;
+}
+
+}  // namespace
+
+bool IsOpenForWriting(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;  // nothing there to take either
+    }
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) {
+        ::close(fd);
+        return false;
+    }
+    bool writing = false;
+    // A writer opening the file in the moment we hold the lease breaks it,
+    // and the kernel tells the holder by a signal: SIGIO would end this
+    // program, SIGURG is ignored unless handled.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN || errno == EBUSY) {
+        writing = true;
+    } else {
+        writing = OpenForWritingByScan(file);
+    }
+    ::close(fd);
+    return writing;
 }
 
 bool IsBusyOrUnreadable(const std::string& path) {

@@ -14,6 +14,18 @@ using platform::FileStamp;
 // The stamp of a regular file; nothing when it is missing or not a file.
 std::optional<FileStamp> RegularFileStamp(const std::string& path);
 
+// The stamp of a document the monitor may take: a regular file under this
+// name itself (a link is not followed) that belongs to this user. Nothing
+// for links, folders, devices and other users' files, which the monitor
+// leaves where they are.
+std::optional<FileStamp> OwnDocumentStamp(const std::string& path);
+
+// True while any process holds the file open for writing: a read lease
+// cannot be had then. Where leases are not available (another user's file,
+// a file system without them), the open files of this user's processes are
+// looked through instead.
+bool IsOpenForWriting(const std::string& path);
+
 // True when another process holds a write lock on the file (flock or a
 // POSIX record lock), or when the file cannot be opened for reading at all.
 bool IsBusyOrUnreadable(const std::string& path);

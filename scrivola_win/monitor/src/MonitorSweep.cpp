@@ -22,40 +22,9 @@ namespace {
 // A short pause between the conversions and clearing the originals, so the
 // converter has let go of them.
 constexpr auto kPauseBeforeClearing = std::chrono::milliseconds(20);
-// Backup names tried when other processes keep taking the free ones.
-constexpr int kBackupAttempts = 8;
 
 void DebugNote(const std::string& text) {
     platform::OutputDebugText("Directory monitor: " + text + "\n");
-}
-
-enum class MoveResult { Moved, TargetExists, Failed };
-
-// Renames without ever replacing an existing target, also when another
-// process creates it meanwhile.
-MoveResult MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return MoveResult::Moved;
-    }
-    if (errno == EEXIST) {
-        return MoveResult::TargetExists;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return MoveResult::Failed;
-    }
-    // File systems without the flag: a hard link fails the same way on an
-    // existing name.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return MoveResult::Moved;
-    }
-    if (errno == EEXIST) {
-        return MoveResult::TargetExists;
-    }
-    if (platform::PathExists(to)) {
-        return MoveResult::TargetExists;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
 }
 
 struct HandledDocument {
@@ -63,9 +32,19 @@ struct HandledDocument {
     FileStamp original;      // the document as it was handed over
     std::string output;      // the file its conversion was to write
     FileStamp outputStamp;   // that file as the conversion left it
-    bool converted = false;  // the conversion wrote a complete output
+    bool converted = false;  // reported done by the converter, its PDF as written
     bool temporaryPage = false;
 };
+
+// Whether the conversion made this document's PDF: the converter said so
+// for this very document and output, and the file at the output is the one
+// it left (not merely a PDF by that name), protected if that was asked for.
+bool ConversionMadeThePdf(const runner::ConversionOutcome& outcome) {
+    return outcome.ReportedSuccess() && outcome.reported->output == outcome.output &&
+           outcome.protection != runner::Protection::kFailed && outcome.written &&
+           runner::EntryStamp(outcome.output) == outcome.written &&
+           LooksLikeCompletePdf(outcome.output);
+}
 
 // The modification time as a point on the wall clock.
 std::chrono::system_clock::time_point ModifiedAt(const FileStamp& stamp) {
@@ -76,10 +55,12 @@ std::chrono::system_clock::time_point ModifiedAt(const FileStamp& stamp) {
 }
 
 // The output a document is converted into: the usual name, unless this pass
-// already gave that name to another document; then the first free name by
-// the converter's rule, so neither PDF replaces the other.
-std::string ClaimOutput(const std::string& usual, const PassOutputs& passOutputs) {
-    if (passOutputs.count(usual) == 0) {
+// already gave that name to another document, or the PDF there is all that
+// is left of a document erased in an earlier pass; then the first free name
+// by the converter's rule, so neither PDF replaces the other.
+std::string ClaimOutput(const std::string& usual, const PassOutputs& passOutputs,
+                        const ErasedOutputs& erased) {
+    if (passOutputs.count(usual) == 0 && !erased.Holds(usual)) {
         return usual;
     }
     return runner::MakeFreeName(usual, [&passOutputs](const std::string& name) {
@@ -100,24 +81,6 @@ std::string MonitorOutputPath(std::string_view outputDirectory, std::string_view
            ".pdf";
 }
 
-std::optional<std::string> RenameToBackup(const std::string& path) {
-    const std::string backup = path + ".bak";
-    std::string candidate = backup;
-    for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
-        switch (MoveWithoutReplacing(path, candidate)) {
-            case MoveResult::Moved:
-                return candidate;
-            case MoveResult::Failed:
-                return std::nullopt;
-            case MoveResult::TargetExists:
-                candidate = runner::MakeFreeName(
-                    backup, [](const std::string& name) { return platform::PathExists(name); });
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 PairMemory::PairMemory(std::chrono::milliseconds quietPeriod, SweepClock clock)
     : m_quietPeriod(quietPeriod), m_clock(std::move(clock)) {}
 
@@ -134,7 +97,10 @@ std::vector<std::string> PairMemory::SettledDocuments(const std::vector<std::str
     std::vector<std::string> settled;
     m_settling.clear();
     for (const std::string& path : listed) {
-        const std::optional<FileStamp> stamp = RegularFileStamp(path);
+        // Links and other users' files stay as they are: following a link
+        // planted in a shared folder would convert, and then remove, what
+        // it points to.
+        const std::optional<FileStamp> stamp = OwnDocumentStamp(path);
         if (!stamp) {
             continue;
         }
@@ -150,7 +116,8 @@ std::vector<std::string> PairMemory::SettledDocuments(const std::vector<std::str
         const bool oldEnough = modified > now.wall || now.wall - modified >= m_quietPeriod;
         const bool quiet =
             previous != m_seen.end() && now.steady - sighting.since >= m_quietPeriod && oldEnough;
-        if (!quiet) {
+        if (!quiet || IsOpenForWriting(path)) {
+            // A writer that pauses with the file open has not finished.
             m_settling.insert(path);
         } else if (!IsBusyOrUnreadable(path)) {
             settled.push_back(path);
@@ -173,6 +140,13 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
 SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
                              const std::atomic<bool>& stop, PairMemory& memory,
                              PassOutputs& passOutputs) {
+    ErasedOutputs erased;
+    return SweepMonitorPair(pair, converter, stop, memory, passOutputs, erased);
+}
+
+SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
+                             const std::atomic<bool>& stop, PairMemory& memory,
+                             PassOutputs& passOutputs, ErasedOutputs& erased) {
     SweepCounts counts;
     // An empty folder name would mean the current folder; it names nothing.
     if (pair.monitoredDirectory.empty()) {
@@ -208,7 +182,7 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
         if (stop.load()) {
             break;
         }
-        const std::optional<FileStamp> original = RegularFileStamp(path);
+        const std::optional<FileStamp> original = OwnDocumentStamp(path);
         if (!original) {
             continue;
         }
@@ -220,7 +194,7 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
         if (settlingOutputs.count(usual) != 0) {
             continue;
         }
-        const std::string output = ClaimOutput(usual, passOutputs);
+        const std::string output = ClaimOutput(usual, passOutputs, erased);
         if (output.size() > platform::kMaxPath) {
             if (memory.FirstNotice(path)) {
                 DebugNote("output path too long, document left alone: " + output);
@@ -228,20 +202,30 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
             continue;
         }
         passOutputs.insert(output);
-        const std::optional<FileStamp> before = RegularFileStamp(output);
-        const std::string written = converter.RunConversion(path, output);
-        passOutputs.insert(written);
-        const std::optional<FileStamp> after = RegularFileStamp(written);
-        const bool converted = after.has_value() && (written != output || after != before) &&
-                               LooksLikeCompletePdf(written);
+        const runner::ConversionOutcome outcome = converter.RunConversion(path, output);
+        passOutputs.insert(outcome.output);
+        const bool converted = ConversionMadeThePdf(outcome);
+        if (outcome.protection == runner::Protection::kFailed) {
+            ++counts.unprotected;
+            DebugNote("encryption failed, the PDF is NOT protected" +
+                      (outcome.unprotectedPath.empty()
+                           ? " and stays as " + outcome.output
+                           : " and was renamed to " + outcome.unprotectedPath) +
+                      "; the original is kept: " + path);
+        }
         if (converted) {
             ++counts.converted;
         } else {
             ++counts.failed;
-            DebugNote("conversion wrote no complete PDF, the original is kept: " + path);
+            if (outcome.protection != runner::Protection::kFailed) {
+                DebugNote("the converter reported no PDF of its own for it (" +
+                          (outcome.reported ? "result=" + std::to_string(outcome.reported->result)
+                                            : std::string("no result line")) +
+                          "), the original is kept: " + path);
+            }
         }
-        handled.push_back(
-            {path, *original, written, after.value_or(FileStamp{}), converted, false});
+        handled.push_back({path, *original, outcome.output, outcome.written.value_or(FileStamp{}),
+                           converted, false});
     }
     if (handled.empty()) {
         return counts;
@@ -250,32 +234,42 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
     const bool eraseOriginals = scrivola_win::LoadMonitorOption().eraseOriginalFile.IsOn();
     std::this_thread::sleep_for(kPauseBeforeClearing);
     for (const HandledDocument& document : handled) {
-        // A writer that went on while the document was converted: the PDF
-        // shows only part of it. It is converted again once it settles.
-        if (RegularFileStamp(document.path) != document.original) {
-            ++counts.changed;
-            DebugNote("the original changed while it was converted, it waits: " + document.path);
-            continue;
-        }
-        // An original is deleted only while the file it stands for is there
+        // An original is erased only while the file it stands for is there
         // as its conversion left it.
         const bool outputStands =
-            document.converted && RegularFileStamp(document.output) == document.outputStamp;
-        if (eraseOriginals && (outputStands || document.temporaryPage)) {
-            if (platform::DeleteFile(document.path)) {
-                ++counts.deleted;
-            }
-            continue;
-        }
+            document.converted && runner::EntryStamp(document.output) == document.outputStamp;
         if (document.converted && !outputStands) {
             DebugNote("the PDF changed or went away after the conversion, the original is kept: " +
                       document.path);
         }
-        if (RenameToBackup(document.path)) {
-            ++counts.renamed;
-        } else if (memory.FirstNotice(document.path)) {
-            DebugNote("cannot rename the original, it is converted again next time: " +
-                      document.path);
+        const bool erase = eraseOriginals && (outputStands || document.temporaryPage);
+        const DisposalResult result = DisposeOfOriginal(document.path, document.original, erase);
+        switch (result.disposal) {
+            case Disposal::kTrashed:
+                ++counts.deleted;
+                if (!document.temporaryPage) {
+                    erased.Add(document.output);
+                }
+                break;
+            case Disposal::kBackedUp:
+                ++counts.renamed;
+                if (!result.why.empty()) {
+                    DebugNote(result.why + ": " + result.where);
+                }
+                break;
+            case Disposal::kPutBack:
+                // A writer that went on, or a newer version saved under the
+                // name: converted again once it settles.
+                ++counts.changed;
+                DebugNote("the original waits for a later pass, " + result.why + ": " +
+                          result.where);
+                break;
+            case Disposal::kLeft:
+                if (memory.FirstNotice(document.path)) {
+                    DebugNote("the original " + result.why +
+                              ", it is converted again next time: " + document.path);
+                }
+                break;
         }
     }
     return counts;

@@ -12,7 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ErasedOutputs.h"
 #include "FileStamp.h"
+#include "OriginalDisposal.h"
 #include "monitor/MonitorConverter.h"
 #include "monitor/MonitorPair.h"
 
@@ -26,12 +28,6 @@ bool IsTemporaryPagePath(std::string_view path);
 
 // Output folder, '/', the document's name without its extension, ".pdf".
 std::string MonitorOutputPath(std::string_view outputDirectory, std::string_view documentPath);
-
-// Renames the file to its own name with ".bak" appended. An earlier backup
-// of that name is kept: the new one then takes the first free name by the
-// converter's rule ("a.doc000.bak", ...). The backup's path, or nothing when
-// the file could not be renamed.
-std::optional<std::string> RenameToBackup(const std::string& path);
 
 // How long a document must have stayed unchanged, both as seen by the
 // sweeps and by its modification time, before it is converted. Clearly
@@ -54,10 +50,12 @@ class PairMemory {
     explicit PairMemory(std::chrono::milliseconds quietPeriod = kQuietPeriod,
                         SweepClock clock = {});
 
-    // The listed documents that are ready: seen with the same stamp for the
-    // quiet period, last modified at least that long ago, and not locked by
-    // a writer. Everything listed is remembered for the next pass; a file
-    // whose stamp changed starts its quiet period again.
+    // The listed documents that are ready: regular files of this user (no
+    // links), seen with the same stamp for the quiet period, last modified
+    // at least that long ago, not locked by a writer and open for writing
+    // nowhere. Everything listed is remembered for the next pass; a file
+    // whose stamp changed starts its quiet period again, and one still open
+    // for writing counts as settling.
     std::vector<std::string> SettledDocuments(const std::vector<std::string>& listed);
     // Listed in the last call but not quiet for long enough yet: a writer
     // may still be at work on it.
@@ -85,11 +83,12 @@ class PairMemory {
 
 // How many documents one sweep treated, for tests and the debug channel.
 struct SweepCounts {
-    int converted = 0;  // conversions that wrote a complete output
-    int failed = 0;     // conversions that wrote nothing usable
-    int deleted = 0;
-    int renamed = 0;
-    int changed = 0;  // originals that changed meanwhile, left for a later pass
+    int converted = 0;    // conversions the converter reported done, their PDF as written
+    int failed = 0;       // conversions that wrote nothing usable
+    int deleted = 0;      // originals erased: moved to the trash
+    int renamed = 0;      // originals renamed to ".bak"
+    int changed = 0;      // originals that changed meanwhile, left for a later pass
+    int unprotected = 0;  // PDFs left unencrypted although encryption was asked for
 };
 
 // The outputs one pass has written or handed out, over all its pairs: a
@@ -104,10 +103,19 @@ using PassOutputs = std::set<std::string>;
 // Documents that map to one output are converted in the same pass, so each
 // gets its own: while one of them is still settling, the others wait.
 //
-// An original is deleted only while its own PDF is still there as the
-// conversion left it; one whose conversion left no complete PDF, or whose
-// PDF changed since, becomes a backup. An original that changed while it
-// was converted is left as it is for a later pass.
+// An original is erased (moved to the trash) only when the converter
+// reported result=1 for it and its PDF is still the very file the
+// conversion left (same device, inode, size and time), protected when
+// protection was asked for. One whose conversion failed, whose PDF changed
+// since, or whose PDF could not be encrypted becomes a backup. An original
+// that changed while it was converted, or was replaced by a newer version,
+// is left under its name for a later pass.
+//
+// A document whose usual PDF is one an earlier pass erased the original of
+// (`erased`) gets the next free name instead of replacing that PDF.
+SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
+                             const std::atomic<bool>& stop, PairMemory& memory,
+                             PassOutputs& passOutputs, ErasedOutputs& erased);
 SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converter,
                              const std::atomic<bool>& stop, PairMemory& memory,
                              PassOutputs& passOutputs);

@@ -42,6 +42,14 @@ void MonitorThreadState::MarkEnded() {
 
 int MonitorThreadProc(const std::shared_ptr<MonitorThreadState>& state) {
     std::vector<PairMemory> memories(state->pairs.size());
+    ErasedOutputs erased;
+    // Originals a killed monitor was taking away come back under their
+    // names first.
+    for (const MonitorPair& pair : state->pairs) {
+        if (!pair.monitoredDirectory.empty()) {
+            RestoreTakenOriginals(pair.monitoredDirectory);
+        }
+    }
     while (!state->stop.load() && !state->pairs.empty()) {
         // Pairs may share an output folder: the outputs are claimed per pass.
         PassOutputs passOutputs;
@@ -50,7 +58,7 @@ int MonitorThreadProc(const std::shared_ptr<MonitorThreadState>& state) {
                 break;
             }
             SweepMonitorPair(state->pairs[index], *state->converter, state->stop, memories[index],
-                             passOutputs);
+                             passOutputs, erased);
         }
         if (!state->PauseUnlessStopped(kPassInterval)) {
             break;

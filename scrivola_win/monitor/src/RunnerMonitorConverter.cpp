@@ -49,8 +49,8 @@ std::shared_ptr<RunnerMonitorConverter> RunnerMonitorConverter::Create(std::stri
         });
 }
 
-std::string RunnerMonitorConverter::RunConversion(const std::string& inputPath,
-                                                  const std::string& outputPath) {
+runner::ConversionOutcome RunnerMonitorConverter::RunConversion(const std::string& inputPath,
+                                                                const std::string& outputPath) {
     return m_runner.RunConversion(inputPath, outputPath);
 }
 

@@ -126,12 +126,12 @@ TEST_F(RunnerMonitorConverterTest, ProgressFromTheMonitorThreadArrivesOnTheUiThr
         [&](int percent) { progress.emplace_back(percent, std::this_thread::get_id()); });
     WriteText(in / "a.doc", "a");
 
-    std::string written;
+    runner::ConversionOutcome outcome;
     std::thread monitorThread([&] {
-        written = converter->RunConversion((in / "a.doc").string(), (out / "a.pdf").string());
+        outcome = converter->RunConversion((in / "a.doc").string(), (out / "a.pdf").string());
     });
     monitorThread.join();
-    EXPECT_EQ(written, (out / "a.pdf").string());
+    EXPECT_EQ(outcome.output, (out / "a.pdf").string());
     EXPECT_TRUE(fs::exists(out / "a.pdf"));
     EXPECT_TRUE(progress.empty());  // queued, not yet handled
 
@@ -161,11 +161,38 @@ TEST_F(RunnerMonitorConverterTest, FreeNameModeReportsTheNameItWrote) {
     WriteText(in / "a.doc", "a");
     auto converter =
         monitor::RunnerMonitorConverter::Create(FakeConverterPath(), nullptr, [](int) {});
-    const std::string written =
+    const runner::ConversionOutcome outcome =
         converter->RunConversion((in / "a.doc").string(), (out / "a.pdf").string());
-    EXPECT_EQ(written, (out / "a000.pdf").string());
+    EXPECT_EQ(outcome.output, (out / "a000.pdf").string());
     EXPECT_TRUE(fs::exists(out / "a000.pdf"));
     EXPECT_EQ(ReadText(out / "a.pdf"), "old");
+}
+
+// The outcome carries the converter's own word for the document and the
+// identity of the file it left, not merely what stands at the name.
+TEST_F(RunnerMonitorConverterTest, OutcomeCarriesTheReportedResultAndTheOutputsIdentity) {
+    auto converter =
+        monitor::RunnerMonitorConverter::Create(FakeConverterPath(), nullptr, [](int) {});
+    WriteText(in / "a.doc", "a");
+    WriteText(in / "fail.doc", "f");
+    WriteText(out / "fail.pdf", "%PDF-1.4\nsomeone else's\n%%EOF\n");
+
+    const runner::ConversionOutcome good =
+        converter->RunConversion((in / "a.doc").string(), (out / "a.pdf").string());
+    ASSERT_TRUE(good.reported);
+    EXPECT_EQ(good.reported->result, 1);
+    EXPECT_EQ(good.reported->output, (out / "a.pdf").string());
+    EXPECT_TRUE(good.ReportedSuccess());
+    EXPECT_EQ(good.written, runner::EntryStamp((out / "a.pdf").string()));
+
+    const runner::ConversionOutcome failed =
+        converter->RunConversion((in / "fail.doc").string(), (out / "fail.pdf").string());
+    ASSERT_TRUE(failed.reported);
+    EXPECT_EQ(failed.reported->result, 0);
+    EXPECT_FALSE(failed.ReportedSuccess());
+    // The earlier file came back and is not taken for this conversion's.
+    EXPECT_FALSE(failed.written);
+    EXPECT_EQ(ReadText(out / "fail.pdf"), "%PDF-1.4\nsomeone else's\n%%EOF\n");
 }
 
 }  // namespace

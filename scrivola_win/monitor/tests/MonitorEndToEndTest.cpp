@@ -6,11 +6,16 @@
 #include <random>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "MonitorGuiSupport.h"
 #include "MonitorPairStore.h"
+#include "OriginalDisposal.h"
 #include "monitor/DirectoryMonitor.h"
 #include "platform/Process.h"
 #include "settings/SettingsRecords.h"
+#include "settings/SettingsStore.h"
 
 using monitor::DirectoryMonitor;
 
@@ -89,10 +94,35 @@ class MonitorEndToEndTest : public ::testing::Test {
         return inputs;
     }
 
+    // The trash's copy of a file, empty when it is not there.
+    fs::path Trashed(const std::string& name) const {
+        return home.Root() / "data" / "Trash" / "files" / name;
+    }
+    std::string TrashInfo(const std::string& name) const {
+        return ReadText(home.Root() / "data" / "Trash" / "info" / (name + ".trashinfo"));
+    }
+    // A converter program that runs the real one with a step of its own
+    // before or after it (`before`, `after`: shell text; $out names the
+    // output the runner asked for).
+    std::string WrappedConverter(const std::string& before, const std::string& after) {
+        const fs::path script = home.Files() / "wrapped-scrivola.sh";
+        WriteText(script,
+                  "#!/bin/sh\nout=\nprevious=\nfor a in \"$@\"; do\n"
+                  "  [ \"$previous\" = -o ] && out=$a\n  previous=$a\ndone\n" +
+                      before + "\n\"" + BuiltProgram("scrivola") + "\" \"$@\"\nresult=$?\n" +
+                      after + "\nexit $result\n");
+        fs::permissions(script, fs::perms::owner_all);
+        return script.string();
+    }
+    static void Wait(std::chrono::seconds seconds) {
+        PumpUntil([] { return false; }, seconds);
+    }
+
     testsupport::PrivateHome home;
     fs::path in = home.Files() / "drop folder";
     fs::path out = home.Files() / "pdf out";
     fs::path second = home.Files() / "second";
+    fs::path examples{MONITOR_EXAMPLES_DIR};
 };
 
 TEST_F(MonitorEndToEndTest, DroppedDocumentsBecomePdfsAndRestartTakesTheNewList) {
@@ -133,8 +163,8 @@ TEST_F(MonitorEndToEndTest, DroppedDocumentsBecomePdfsAndRestartTakesTheNewList)
     WriteText(in / "late.doc", "late");
     WriteText(second / "next.rtf", "next");
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(out / "next.pdf"); }));
-    ASSERT_TRUE(PumpUntil([&] { return !fs::exists(second / "next.rtf"); }));
-    EXPECT_TRUE(Names(second).empty());
+    // Taken away from its name, then into the trash.
+    EXPECT_TRUE(PumpUntil([&] { return Names(second).empty(); }));
 
     monitor.StopDirectoryMonitor();
     EXPECT_FALSE(monitor.IsRunning());
@@ -262,6 +292,221 @@ TEST_F(MonitorEndToEndTest, ErasingOriginalsLosesNoDocument) {
         << ::testing::PrintToString(pdfTexts);
     EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "growing.pdf"}));
     EXPECT_EQ(Names(in), std::set<std::string>{"damaged.doc.bak"});
+}
+
+// report.doc is converted and erased; a minute later report.rtf is
+// dropped. The letter's PDF stays, the memo gets a PDF of its own, and
+// both originals can be restored from the trash.
+TEST_F(MonitorEndToEndTest, ANamesakeInALaterPassNeverReplacesAnErasedOriginalsPdf) {
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+
+    fs::copy_file(examples / "letter.doc", in / "report.doc");
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(Trashed("report.doc")); }, std::chrono::seconds(240)));
+    ASSERT_TRUE(Contains(PdfText(out / "report.pdf"), "Scrivola example letter"));
+    fs::copy_file(examples / "memo.rtf", in / "report.rtf");
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(Trashed("report.rtf")); }, std::chrono::seconds(240)));
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_TRUE(Contains(PdfText(out / "report.pdf"), "Scrivola example letter"));
+    EXPECT_TRUE(Contains(PdfText(out / "report000.pdf"), "Scrivola example memo"));
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf"}));
+    EXPECT_TRUE(Names(in).empty());
+    EXPECT_EQ(ReadText(Trashed("report.doc")), ReadText(examples / "letter.doc"));
+    EXPECT_EQ(ReadText(Trashed("report.rtf")), ReadText(examples / "memo.rtf"));
+    // The place to restore it to, with the blank written as %20.
+    std::string place = (in / "report.rtf").string();
+    place.replace(place.find("drop folder"), 11, "drop%20folder");
+    EXPECT_TRUE(Contains(TrashInfo("report.rtf"), "\nPath=" + place + "\n"))
+        << TrashInfo("report.rtf");
+}
+
+// A program writes half of sales.csv, pauses with the file still open for
+// longer than a quiet period and a conversion take together, then writes
+// the rest: the PDF has every row.
+TEST_F(MonitorEndToEndTest, AFileStillOpenForWritingIsWaitedFor) {
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    std::string firstHalf = "Region;Row;Amount\n";
+    std::string secondHalf;
+    for (int row = 1; row <= 100; ++row) {
+        (row <= 50 ? firstHalf : secondHalf) +=
+            "North;row" + std::to_string(row) + ";" + std::to_string(row * 10) + "\n";
+    }
+    WriteText(home.Files() / "first.part", firstHalf);
+    WriteText(home.Files() / "second.part", secondHalf);
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+
+    std::optional<platform::Process> writer = platform::Process::StartArguments(
+        {"sh", "-c", "exec 3>\"$0\"; cat \"$1\" >&3; sleep 15; cat \"$2\" >&3",
+         (in / "sales.csv").string(), (home.Files() / "first.part").string(),
+         (home.Files() / "second.part").string()});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(Trashed("sales.csv")); }, std::chrono::seconds(240)));
+    EXPECT_EQ(writer->Wait(), 0);
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_EQ(ReadText(Trashed("sales.csv")), firstHalf + secondHalf);
+    const std::string text = PdfText(out / "sales.pdf");
+    EXPECT_TRUE(Contains(text, "row50")) << text;
+    EXPECT_TRUE(Contains(text, "row100")) << text;
+}
+
+// An editor renames a new version into place right before the monitor
+// takes the converted one away: the new version stays under its name and
+// is converted in a later pass.
+TEST_F(MonitorEndToEndTest, AVersionSavedAtTheLastMomentIsConvertedInALaterPass) {
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    const std::string secondVersion =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Second version saved "
+        "by the editor.\\par\n}\n";
+    std::atomic<int> saves{0};
+    monitor::SetBeforeTakingAwayHook([&](const std::string& path) {
+        if (saves++ == 0) {
+            WriteText(path + ".new", secondVersion);
+            fs::rename(path + ".new", path);
+        }
+    });
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    fs::copy_file(examples / "memo.rtf", in / "memo.rtf");
+
+    const bool done =
+        PumpUntil([&] { return fs::exists(Trashed("memo.rtf")); }, std::chrono::seconds(240));
+    monitor.StopDirectoryMonitor();
+    monitor::SetBeforeTakingAwayHook(nullptr);
+    ASSERT_TRUE(done);
+
+    EXPECT_EQ(ReadText(Trashed("memo.rtf")), secondVersion);
+    EXPECT_TRUE(Contains(PdfText(out / "memo.pdf"), "Second version saved"))
+        << PdfText(out / "memo.pdf");
+    EXPECT_TRUE(Names(in).empty());
+}
+
+// Another program's PDF lands on the output while the conversion fails:
+// the converter says result=0, so the original stays.
+TEST_F(MonitorEndToEndTest, SuccessIsTheConvertersResultNotAPdfAtTheName) {
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    ASSERT_EQ(RunTool({"qpdf", "--empty", (home.Files() / "foreign.pdf").string()}).exitCode, 0);
+    const std::string converter =
+        WrappedConverter("cp '" + (home.Files() / "foreign.pdf").string() + "' \"$out\"", "");
+    DirectoryMonitor monitor(nullptr, {}, converter);
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    std::string randomBytes(16 * 1024, '\0');
+    std::mt19937 generator(11);
+    for (char& byte : randomBytes) {
+        byte = static_cast<char>(generator() & 0xff);
+    }
+    WriteText(in / "damaged.doc", randomBytes);
+
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(in / "damaged.doc.bak"); }, std::chrono::seconds(120)));
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_EQ(ReadText(in / "damaged.doc.bak"), randomBytes);
+    EXPECT_EQ(ReadText(out / "damaged.pdf"), ReadText(home.Files() / "foreign.pdf"));
+    EXPECT_FALSE(fs::exists(Trashed("damaged.doc")));
+}
+
+// A shared drop folder (mode 1777): a stranger's link to a private file
+// and a stranger's own document stay exactly as they are; the user's own
+// document is converted.
+TEST_F(MonitorEndToEndTest, LinksAndStrangersFilesInASharedFolderAreLeftAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a second user needs root (setpriv)";
+    }
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    // The stranger may pass through to the drop folder, not into the
+    // private one.
+    for (const fs::path& folder : {home.Root(), home.Files()}) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(in.c_str(), 01777), 0);
+    const fs::path secret = home.Files() / "private" / "notes.rtf";
+    fs::create_directories(secret.parent_path());
+    ASSERT_EQ(::chmod(secret.parent_path().c_str(), 0700), 0);
+    fs::copy_file(examples / "memo.rtf", secret);
+    const auto asStranger = [](const std::vector<std::string>& command) {
+        std::vector<std::string> arguments = {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                              "--clear-groups"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return RunTool(arguments).exitCode;
+    };
+    ASSERT_EQ(asStranger({"ln", "-s", secret.string(), (in / "planted.rtf").string()}), 0);
+    ASSERT_EQ(asStranger({"sh", "-c", "printf 'stranger' > \"$0\"", (in / "theirs.doc").string()}),
+              0);
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    fs::copy_file(examples / "letter.doc", in / "own.doc");
+
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(Trashed("own.doc")); }, std::chrono::seconds(240)));
+    Wait(std::chrono::seconds(5));  // passes enough to have taken up the others
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_EQ(Names(in), (std::set<std::string>{"planted.rtf", "theirs.doc"}));
+    EXPECT_TRUE(fs::is_symlink(in / "planted.rtf"));
+    EXPECT_EQ(fs::read_symlink(in / "planted.rtf"), secret);
+    EXPECT_EQ(ReadText(secret), ReadText(examples / "memo.rtf"));
+    EXPECT_EQ(ReadText(in / "theirs.doc"), "stranger");
+    EXPECT_EQ(Names(out), std::set<std::string>{"own.pdf"});
+}
+
+// Encryption asked for and not possible (the converter's PDF cannot be
+// read by the engine): the PDF stays, under a name that says so, the debug
+// channel says why, and the original is kept.
+TEST_F(MonitorEndToEndTest, APdfThatCannotBeEncryptedIsNamedSoAndKeepsItsOriginal) {
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    home.Set("SCRIVOLA_DEBUG_LOG", (home.Root() / "debug.log").string());
+    auto profile = scrivola_win::SettingsStore::ApplicationProfile();
+    profile.WriteInt("EncryptPDF", "m_bCheckEncrypt", 1);
+    profile.WriteString("EncryptPDF", "UserPwd", "U");
+    // The PDF's cross-reference offset is broken after the conversion: only
+    // a repair could read it, and the engine repairs nothing.
+    const fs::path breaker = home.Files() / "break-xref.py";
+    WriteText(breaker,
+              "import re, sys\n"
+              "data = open(sys.argv[1], 'rb').read()\n"
+              "at = data.rfind(b'startxref')\n"
+              "data = data[:at] + re.sub(rb'startxref\\s+\\d+', b'startxref\\n7', data[at:])\n"
+              "open(sys.argv[1], 'wb').write(data)\n");
+    const std::string converter =
+        WrappedConverter("", "[ -f \"$out\" ] && python3 '" + breaker.string() + "' \"$out\"");
+    DirectoryMonitor monitor(nullptr, {}, converter);
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    fs::copy_file(examples / "memo.rtf", in / "memo.rtf");
+
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(in / "memo.rtf.bak"); }, std::chrono::seconds(240)));
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_EQ(Names(out), std::set<std::string>{"memo (not encrypted).pdf"});
+    EXPECT_TRUE(Contains(PdfText(out / "memo (not encrypted).pdf"), "Scrivola example memo"));
+    EXPECT_EQ(ReadText(in / "memo.rtf.bak"), ReadText(examples / "memo.rtf"));
+    EXPECT_FALSE(fs::exists(Trashed("memo.rtf")));
+    const std::string log = ReadText(home.Root() / "debug.log");
+    EXPECT_TRUE(Contains(
+        log, "NOT protected and was renamed to " + (out / "memo (not encrypted).pdf").string()))
+        << log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,6 +590,288 @@ TEST(MonitorFileLooksTest, CompletePdfHasItsHeaderAndEndMarker) {
         EXPECT_EQ(monitor::LooksLikeCompletePdf(file), c.complete) << c.what;
     }
     EXPECT_FALSE(monitor::LooksLikeCompletePdf(home.Path("missing.pdf")));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the trash keeps a file, and what its info file says.
+struct TrashEntry {
+    std::string bytes;
+    std::string info;
+};
+
+std::map<std::string, TrashEntry> TrashEntries(const testsupport::PrivateHome& home) {
+    std::map<std::string, TrashEntry> entries;
+    const fs::path trash = home.Root() / "data" / "Trash";
+    for (const std::string& name : Names(trash / "files")) {
+        entries[name] = {ReadText(trash / "files" / name),
+                         ReadText(trash / "info" / (name + ".trashinfo"))};
+    }
+    return entries;
+}
+
+TEST_F(MonitorSweepTest, ErasedOriginalsGoToTheTrashWithTheirPlace) {
+    SetEraseOriginals(true);
+    Put(in / "report.doc", "the letter");
+    EXPECT_EQ(SweepTwice().deleted, 1);
+
+    EXPECT_TRUE(Names(in).empty());
+    const auto trash = TrashEntries(home);
+    ASSERT_EQ(trash.count("report.doc"), 1u);
+    EXPECT_EQ(trash.at("report.doc").bytes, "the letter");
+    EXPECT_NE(trash.at("report.doc").info.find("Path=" + (in / "report.doc").string() + "\n"),
+              std::string::npos)
+        << trash.at("report.doc").info;
+}
+
+TEST_F(MonitorSweepTest, WithoutATrashErasedOriginalsAreKeptAsBackups) {
+    // A data folder that is a file: no trash can be made there.
+    WriteText(home.Root() / "not a folder", "");
+    home.Set("XDG_DATA_HOME", (home.Root() / "not a folder").string());
+    SetEraseOriginals(true);
+    Put(in / "report.doc", "the letter");
+    const SweepCounts counts = SweepTwice();
+    EXPECT_EQ(counts.deleted, 0);
+    EXPECT_EQ(counts.renamed, 1);
+    EXPECT_EQ(Names(in), std::set<std::string>{"report.doc.bak"});
+    EXPECT_EQ(ReadText(in / "report.doc.bak"), "the letter");
+    EXPECT_EQ(Names(out), std::set<std::string>{"report.pdf"});
+}
+
+// A full disk: the trash cannot record where the original came from, so
+// the original stays beside its place as a backup.
+TEST_F(MonitorSweepTest, AFullDiskKeepsTheOriginalAsABackup) {
+    const fs::path disk = home.Files() / "small disk";
+    fs::create_directories(disk);
+    if (::geteuid() != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+        GTEST_SKIP() << "a small file system of its own needs root";
+    }
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    home.Set("XDG_DATA_HOME", (disk / "data").string());
+    fs::create_directories(disk / "data" / "Trash" / "files");
+    fs::create_directories(disk / "data" / "Trash" / "info");
+    pair.monitoredDirectory = (disk / "in").string();
+    Put(disk / "in" / "report.doc", "the letter");
+    // Fill the rest of the disk.
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    SetEraseOriginals(true);
+
+    const SweepCounts counts = SweepTwice();
+
+    EXPECT_EQ(counts.converted, 1);
+    EXPECT_EQ(counts.deleted, 0);
+    EXPECT_EQ(counts.renamed, 1);
+    EXPECT_EQ(Names(disk / "in"), std::set<std::string>{"report.doc.bak"});
+    EXPECT_EQ(ReadText(disk / "in" / "report.doc.bak"), "the letter");
+    EXPECT_TRUE(Names(disk / "data" / "Trash" / "files").empty());
+    EXPECT_TRUE(Names(disk / "data" / "Trash" / "info").empty());
+}
+
+// report.doc is erased; report.rtf arrives in a later pass (or after a
+// restart of the monitor) and must not replace the letter's PDF.
+TEST_F(MonitorSweepTest, ANamesakeInALaterPassGetsTheNextFreeName) {
+    SetEraseOriginals(true);
+    Put(in / "report.doc", "the letter");
+    SweepTwice();
+    ASSERT_EQ(Names(in), std::set<std::string>{});
+    const std::string letterPdf = ReadText(out / "report.pdf");
+
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "same monitor");
+        PairMemory fresh{kQuietPeriod, [this] { return clock.Now(); }};
+        PairMemory& sweepMemory = restarted ? fresh : memory;
+        const std::string name = restarted ? "report.xls" : "report.rtf";
+        Put(in / name, "the memo " + name);
+        for (int pass = 0; pass < 2; ++pass) {
+            monitor::PassOutputs passOutputs;
+            monitor::SweepMonitorPair(pair, converter, stop, sweepMemory, passOutputs);
+            clock.Advance(kQuietPeriod);
+        }
+        EXPECT_EQ(ReadText(out / "report.pdf"), letterPdf);
+        EXPECT_TRUE(Names(in).empty());
+    }
+    EXPECT_EQ(Names(out), (std::set<std::string>{"report.pdf", "report000.pdf", "report001.pdf"}));
+    EXPECT_EQ(OutputsByDocument({"report.doc", "report.rtf", "report.xls"}).size(), 3u);
+
+    // Once the user removes the letter's PDF, the name is free again.
+    fs::remove(out / "report.pdf");
+    Put(in / "report.ppt", "slides");
+    SweepTwice();
+    EXPECT_EQ(ReadText(out / "report.pdf"), FakePdfOf((in / "report.ppt").string()));
+}
+
+// Success is the converter's word for this document, not a PDF at the name.
+TEST_F(MonitorSweepTest, AnOriginalIsErasedOnlyWhenTheConverterReportedIt) {
+    struct Case {
+        const char* situation;
+        int reported;
+        std::function<void(const std::string& input, runner::ConversionOutcome&)> after;
+    };
+    const std::vector<Case> cases = {
+        {"result=0 with a complete PDF at the output", 0, nullptr},
+        {"result=1 for another output", 1,
+         [](const std::string&, runner::ConversionOutcome& outcome) {
+             outcome.reported->output += ".other";
+         }},
+        {"no result line", 1,
+         [](const std::string&, runner::ConversionOutcome& outcome) { outcome.reported.reset(); }},
+        {"result=1, then another program's PDF replaced the file", 1,
+         [](const std::string&, runner::ConversionOutcome& outcome) {
+             const std::string foreign = outcome.output + ".foreign";
+             WriteText(foreign, FakePdfOf("another program"));
+             fs::rename(foreign, outcome.output);
+         }},
+    };
+    SetEraseOriginals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        converter.reportedResult = c.reported;
+        converter.afterConverting = c.after;
+        Put(in / "report.doc", "the letter");
+
+        const SweepCounts counts = SweepTwice();
+
+        EXPECT_EQ(counts.converted, 0);
+        EXPECT_EQ(counts.deleted, 0);
+        EXPECT_EQ(Names(in), std::set<std::string>{"report.doc.bak"});
+        EXPECT_EQ(ReadText(in / "report.doc.bak"), "the letter");
+        EXPECT_TRUE(TrashEntries(home).empty());
+        fs::remove_all(in);
+        fs::create_directories(in);
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+}
+
+TEST_F(MonitorSweepTest, AnUnprotectedPdfKeepsItsOriginal) {
+    home.Set("SCRIVOLA_DEBUG_LOG", (home.Root() / "debug.log").string());
+    SetEraseOriginals(true);
+    converter.afterConverting = [](const std::string&, runner::ConversionOutcome& outcome) {
+        const std::optional<std::string> moved = runner::MoveToUnprotectedName(outcome.output);
+        ASSERT_TRUE(moved);
+        outcome.protection = runner::Protection::kFailed;
+        outcome.unprotectedPath = *moved;
+        outcome.written.reset();
+    };
+    Put(in / "report.doc", "the letter");
+
+    const SweepCounts counts = SweepTwice();
+
+    EXPECT_EQ(counts.unprotected, 1);
+    EXPECT_EQ(counts.deleted, 0);
+    EXPECT_EQ(Names(in), std::set<std::string>{"report.doc.bak"});
+    EXPECT_EQ(Names(out), std::set<std::string>{"report (not encrypted).pdf"});
+    const std::string log = ReadText(home.Root() / "debug.log");
+    EXPECT_NE(log.find("NOT protected and was renamed to " +
+                       (out / "report (not encrypted).pdf").string()),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(MonitorSweepTest, LinksAreNeitherConvertedNorTouched) {
+    SetEraseOriginals(true);
+    const fs::path secret = home.Files() / "private" / "notes.doc";
+    WriteText(secret, "private notes");
+    fs::create_symlink(secret, in / "planted.doc");
+    fs::create_symlink(home.Files() / "nowhere.doc", in / "dangling.doc");
+    ASSERT_EQ(::mkfifo((in / "pipe.doc").c_str(), 0600), 0);
+    Put(in / "own.doc", "own");
+
+    const SweepCounts counts = SweepTwice();
+
+    EXPECT_EQ(counts.converted, 1);
+    ASSERT_EQ(converter.Calls().size(), 1u);
+    EXPECT_EQ(converter.Calls()[0].input, (in / "own.doc").string());
+    EXPECT_EQ(Names(in), (std::set<std::string>{"planted.doc", "dangling.doc", "pipe.doc"}));
+    EXPECT_TRUE(fs::is_symlink(in / "planted.doc"));
+    EXPECT_EQ(fs::read_symlink(in / "planted.doc"), secret);
+    EXPECT_EQ(ReadText(secret), "private notes");
+    EXPECT_EQ(Names(out), std::set<std::string>{"own.pdf"});
+}
+
+TEST_F(MonitorSweepTest, OtherUsersFilesAreLeftAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    SetEraseOriginals(true);
+    Put(in / "theirs.doc", "a stranger's document");
+    ASSERT_EQ(::chown((in / "theirs.doc").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SweepTwice().converted, 0);
+    EXPECT_TRUE(converter.Calls().empty());
+    EXPECT_EQ(Names(in), std::set<std::string>{"theirs.doc"});
+}
+
+TEST_F(MonitorSweepTest, AFileHeldOpenForWritingWaitsUntilItIsClosed) {
+    SetEraseOriginals(true);
+    Put(in / "sales.csv.doc", "first half, ");
+    const int writer = ::open((in / "sales.csv.doc").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(monitor::IsOpenForWriting((in / "sales.csv.doc").string()));
+    // Long past the quiet period, with the file still open.
+    for (int pass = 0; pass < 4; ++pass) {
+        Sweep();
+        clock.Advance(kQuietPeriod);
+    }
+    EXPECT_TRUE(converter.Calls().empty());
+
+    ASSERT_EQ(::write(writer, "second half", 11), 11);
+    ::close(writer);
+    SetModified(in / "sales.csv.doc", clock.Wall());
+    EXPECT_FALSE(monitor::IsOpenForWriting((in / "sales.csv.doc").string()));
+    SweepTwice();
+    ASSERT_EQ(converter.Calls().size(), 1u);
+    EXPECT_EQ(converter.Calls()[0].content, "first half, second half");
+    EXPECT_TRUE(Names(in).empty());
+}
+
+// An editor saves a new version by rename between the last look at the
+// original and its removal: the new version stays, to be converted later.
+TEST_F(MonitorSweepTest, AVersionSavedAtTheLastMomentStaysUnderItsName) {
+    SetEraseOriginals(true);
+    Put(in / "report.doc", "version 1");
+    int saves = 0;
+    monitor::SetBeforeTakingAwayHook([&](const std::string& path) {
+        if (saves++ == 0) {
+            WriteText(path + ".tmp", "version 2");
+            fs::rename(path + ".tmp", path);
+        }
+    });
+    const SweepCounts counts = SweepTwice();
+    EXPECT_EQ(counts.changed, 1);
+    EXPECT_EQ(counts.deleted, 0);
+    EXPECT_EQ(Names(in), std::set<std::string>{"report.doc"});
+    EXPECT_EQ(ReadText(in / "report.doc"), "version 2");
+
+    SetModified(in / "report.doc", clock.Wall());
+    SweepTwice();
+    monitor::SetBeforeTakingAwayHook(nullptr);
+    ASSERT_EQ(converter.Calls().size(), 2u);
+    EXPECT_EQ(converter.Calls()[1].content, "version 2");
+    EXPECT_TRUE(Names(in).empty());
+    EXPECT_EQ(TrashEntries(home).at("report.doc").bytes, "version 2");
+}
+
+TEST_F(MonitorSweepTest, OriginalsAKilledMonitorWasTakingAwayComeBack) {
+    WriteText(in / ".report.doc.k3x9q2.taken", "the letter");
+    WriteText(in / ".lost.doc.aaaaaa.taken", "");  // a placeholder nothing was moved onto
+    WriteText(in / "busy.doc", "newer");
+    WriteText(in / ".busy.doc.bbbbbb.taken", "older");
+    EXPECT_EQ(monitor::RestoreTakenOriginals(in.string()), 2);
+    EXPECT_EQ(Names(in), (std::set<std::string>{"report.doc", "busy.doc", "busy000.doc"}));
+    EXPECT_EQ(ReadText(in / "report.doc"), "the letter");
+    EXPECT_EQ(ReadText(in / "busy.doc"), "newer");
+    EXPECT_EQ(ReadText(in / "busy000.doc"), "older");
 }
 
 }  // namespace

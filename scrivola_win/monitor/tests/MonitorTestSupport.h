@@ -51,10 +51,12 @@ inline std::string FakePdfOf(const std::string& input) {
 }
 
 // Converts by writing FakePdfOf(input) to the output, except for inputs
-// whose name contains "fail", which get nothing. Thread-safe.
+// whose name contains "fail", which get nothing. Reports result=1 and the
+// output's stamp as the runner does, result=0 for the failures. Thread-safe.
 class FakeConverter : public monitor::MonitorConverter {
   public:
-    std::string RunConversion(const std::string& input, const std::string& output) override {
+    runner::ConversionOutcome RunConversion(const std::string& input,
+                                            const std::string& output) override {
         {
             const std::lock_guard lock(m_mutex);
             m_calls.push_back({input, output, ReadText(input)});
@@ -69,15 +71,24 @@ class FakeConverter : public monitor::MonitorConverter {
             target = runner::MakeFreeName(output,
                                           [](const std::string& name) { return fs::exists(name); });
         }
+        runner::ConversionOutcome outcome;
+        outcome.output = target;
         if (fs::path(input).filename().string().find("fail") != std::string::npos) {
-            return target;
+            outcome.reported = runner::ResultLine{input, target, 0};
+            outcome.written = runner::EntryStamp(target);
+            return outcome;
         }
         if (write) {
             write(input, target);
         } else {
             WriteText(target, FakePdfOf(input));
         }
-        return target;
+        outcome.reported = runner::ResultLine{input, target, reportedResult};
+        outcome.written = runner::EntryStamp(target);
+        if (afterConverting) {
+            afterConverting(input, outcome);
+        }
+        return outcome;
     }
 
     struct Call {
@@ -95,6 +106,11 @@ class FakeConverter : public monitor::MonitorConverter {
     // Writes the output in place of FakePdfOf.
     std::function<void(const std::string& input, const std::string& output)> write;
     bool freeNames = false;
+    // The result the converter reports for a document it wrote.
+    int reportedResult = 1;
+    // Changes the outcome after the output is written (encryption failures).
+    std::function<void(const std::string& input, runner::ConversionOutcome& outcome)>
+        afterConverting;
 
   private:
     mutable std::mutex m_mutex;

@@ -1,6 +1,7 @@
 #include "runner/ConversionRunner.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QObject>
 #include <QThread>
 
@@ -61,7 +62,17 @@ ConversionRunner::ConversionRunner(RunnerHost& host)
     : m_host(host),
       m_chooser(std::make_shared<DialogOutputChooser>()),
       m_encrypt(&EncryptPDFFile),
-      m_uiContext(std::make_unique<QObject>()) {}
+      m_uiContext(std::make_unique<QObject>()) {
+    m_reportProblem = [this](const std::string& text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(text),
+                        QMessageBox::Ok, m_host.OwnerWidget());
+        box.setObjectName(QStringLiteral("UnprotectedOutputMessage"));
+        box.exec();
+    };
+    // Outputs a killed front end left set aside come back before anything
+    // new is converted.
+    RestoreSetAsideOutputs();
+}
 
 ConversionRunner::~ConversionRunner() = default;
 
@@ -71,6 +82,18 @@ void ConversionRunner::SetOutputChooser(std::shared_ptr<OutputChooser> chooser) 
 
 void ConversionRunner::SetEncryptFunction(EncryptFunction encrypt) {
     m_encrypt = std::move(encrypt);
+}
+
+void ConversionRunner::SetProblemReporter(ProblemReporter reporter) {
+    m_reportProblem = std::move(reporter);
+}
+
+void ConversionRunner::ConvertAndReport(const std::string& inputPath,
+                                        const std::string& outputPath) {
+    const ConversionOutcome outcome = RunConversion(inputPath, outputPath);
+    if (outcome.protection == Protection::kFailed && m_reportProblem) {
+        m_reportProblem(UnprotectedMessage(outcome));
+    }
 }
 
 void ConversionRunner::MakePdfCommand() {
@@ -155,7 +178,7 @@ void ConversionRunner::MakeCombinedPdf(const std::vector<DocumentRow>& rows, Sav
         DebugNote("Make PDF: the list file cannot be written");
         return;
     }
-    RunConversion(*listFile, target);
+    ConvertAndReport(*listFile, target);
 }
 
 void ConversionRunner::MakePdfPerDocument(const std::vector<DocumentRow>& rows, SaveMode saveMode,
@@ -167,7 +190,7 @@ void ConversionRunner::MakePdfPerDocument(const std::vector<DocumentRow>& rows, 
     for (int row = 0; row < count; ++row) {
         StepProgress(row, count);
         const std::string input = rows[static_cast<std::size_t>(row)].FullPath();
-        RunConversion(input, PerDocumentOutput(input, saveMode, target));
+        ConvertAndReport(input, PerDocumentOutput(input, saveMode, target));
     }
 }
 
@@ -209,17 +232,19 @@ void ConversionRunner::MakePdfPerFolder(SaveMode saveMode, std::string target) {
     for (int group = 0; group < count; ++group) {
         StepProgress(group, count);
         const Conversion& conversion = conversions[static_cast<std::size_t>(group)];
-        RunConversion(conversion.listFile, conversion.output);
+        ConvertAndReport(conversion.listFile, conversion.output);
     }
 }
 
-std::string ConversionRunner::RunConversion(const std::string& inputPath,
-                                            const std::string& outputPath) {
+ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
+                                                  const std::string& outputPath) {
+    ConversionOutcome outcome;
+    outcome.output = outputPath;
     // Longer paths do not fit the converter's path fields; cutting them
     // would name a different file.
     if (inputPath.size() > platform::kMaxPath || outputPath.size() > platform::kMaxPath) {
         DebugNote("Conversion refused, path too long: " + inputPath + " -> " + outputPath);
-        return outputPath;
+        return outcome;
     }
     ConverterOptions options = ReadConverterOptions();
     std::string output = outputPath;
@@ -247,23 +272,38 @@ std::string ConversionRunner::RunConversion(const std::string& inputPath,
             }
         }
     }
+    outcome.output = output;
+    ResultLineReader results;
     RunConverterProcess(
-        BuildConverterCommandLine(m_host.ConverterPath(), output, inputPath, options));
+        BuildConverterCommandLine(m_host.ConverterPath(), output, inputPath, options), &results);
+    results.Finish();
+    outcome.reported = ResultFor(results.Lines(), inputPath);
     if (previousOutput && previousOutput->Settle()) {
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
-        return output;
+        return outcome;
     }
     if (reserved && platform::RemoveIfEmptyFile(output)) {
         DebugNote("Conversion produced nothing: " + output);
-        return output;
+        return outcome;
     }
-    FinishOutputFile(output);
-    return output;
+    FinishOutputFile(output, outcome);
+    return outcome;
 }
 
 void ConversionRunner::RunConverterProcess(const std::string& commandLine) {
+    RunConverterProcess(commandLine, nullptr);
+}
+
+void ConversionRunner::RunConverterProcess(const std::string& commandLine,
+                                           ResultLineReader* results) {
     const bool started = RunChildWithOutput(
-        commandLine, [this](std::string_view chunk) { HandleConverterOutput(chunk); },
+        commandLine,
+        [this, results](std::string_view chunk) {
+            if (results != nullptr) {
+                results->Feed(chunk);
+            }
+            HandleConverterOutput(chunk);
+        },
         [] { PumpPendingMessages(); });
     if (!started) {
         DebugNote("The converter could not be started: " + commandLine);
@@ -284,18 +324,40 @@ void ConversionRunner::HandleConverterOutput(std::string_view chunk) {
 }
 
 void ConversionRunner::FinishOutputFile(const std::string& outputPath) {
+    ConversionOutcome outcome;
+    outcome.output = outputPath;
+    FinishOutputFile(outputPath, outcome);
+}
+
+void ConversionRunner::FinishOutputFile(const std::string& outputPath, ConversionOutcome& outcome) {
     const bool view = scrivola_win::LoadBaseSetting().checkView.IsOn();
     const scrivola_win::EncryptRecord encryption = scrivola_win::LoadEncrypt();
+    std::string shown = outputPath;
     if (encryption.encrypt.IsOn()) {
-        const int result = m_encrypt(
-            outputPath.c_str(), outputPath.c_str(), encryption.level, PermissionBits(encryption),
-            EffectiveOwnerPassword(encryption).c_str(), encryption.userPassword.c_str());
-        if (result != 1) {
-            DebugNote("Encryption failed: " + outputPath);
+        if (!platform::PathExists(outputPath)) {
+            outcome.protection = Protection::kNoOutput;
+        } else if (m_encrypt(outputPath.c_str(), outputPath.c_str(), encryption.level,
+                             PermissionBits(encryption), EffectiveOwnerPassword(encryption).c_str(),
+                             encryption.userPassword.c_str()) == 1) {
+            outcome.protection = Protection::kEncrypted;
+        } else {
+            // Never fail open: the unprotected file must not stand where
+            // the user expects a protected one.
+            outcome.protection = Protection::kFailed;
+            outcome.protectionProblem =
+                "the encryption engine cannot process this PDF; the debug log says why";
+            if (std::optional<std::string> moved = MoveToUnprotectedName(outputPath)) {
+                outcome.unprotectedPath = *moved;
+                shown = *moved;
+            }
+            DebugNote("Encryption failed: " + outputPath +
+                      (outcome.unprotectedPath.empty() ? " stays UNPROTECTED"
+                                                       : " renamed to " + outcome.unprotectedPath));
         }
     }
+    outcome.written = EntryStamp(outputPath);
     if (view) {
-        platform::ShellOpen(outputPath);
+        platform::ShellOpen(shown);
     }
 }
 

@@ -2,6 +2,10 @@
 // An existing output moved out of the way before it is overwritten, so a
 // conversion that produces nothing gives the old file back instead of
 // leaving the user with neither.
+//
+// While it is aside, an entry in the settings folder names it, so a front
+// end killed meanwhile does not leave it hidden for good: the next start
+// (RestoreSetAsideOutputs) gives it back.
 #include <optional>
 #include <string>
 
@@ -26,10 +30,26 @@ class SetAsideOutput {
     const std::string& AsidePath() const { return m_asidePath; }
 
   private:
-    SetAsideOutput(std::string outputPath, std::string asidePath)
-        : m_outputPath(std::move(outputPath)), m_asidePath(std::move(asidePath)) {}
+    SetAsideOutput(std::string outputPath, std::string asidePath, std::string entryPath)
+        : m_outputPath(std::move(outputPath)),
+          m_asidePath(std::move(asidePath)),
+          m_entryPath(std::move(entryPath)) {}
     std::string m_outputPath;
     std::string m_asidePath;  // empty once settled
+    std::string m_entryPath;  // the record of it in the settings folder
 };
+
+// The folder of the records of files set aside.
+std::string SetAsideRecordFolder();
+
+// Gives back every file set aside by a process that has ended without
+// settling it: under its own name when that is free again, else visible
+// beside the new output as "NAME (previous).EXT" (or a numbered free name
+// after that). Records of processes still running are left alone. The
+// number of files given back.
+int RestoreSetAsideOutputs();
+
+// The visible name an earlier output takes when its own is taken.
+std::string PreviousOutputName(const std::string& outputPath);
 
 }  // namespace runner

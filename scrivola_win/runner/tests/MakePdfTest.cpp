@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <memory>
 #include <thread>
 
 #include "RunnerTestSupport.h"
+#include "pdfcrypt/EncryptPDFFile.h"
 #include "runner/ConversionRunner.h"
 #include "settings/SettingsStore.h"
 #include "testing/PrivateHome.h"
@@ -228,6 +231,71 @@ TEST_F(MakePdfTest, EncryptedOutputsOpenOnlyWithThePassword) {
     EXPECT_NE(encryption.output.find("R = 3"), std::string::npos) << encryption.output;
     EXPECT_NE(encryption.output.find("print high resolution: not allowed"), std::string::npos)
         << encryption.output;
+}
+
+// Never fail open: an output that could not be encrypted does not stand
+// under the name where a protected file is expected, and the user is told.
+TEST_F(MakePdfTest, AnOutputThatCannotBeEncryptedIsRenamedAndReported) {
+    AddDocument("docs/a.doc");
+    AddDocument("docs/b.doc");
+    const fs::path out = home.Files() / "out";
+    fs::create_directories(out);
+    Touch(out / "a (not encrypted).pdf", "from an earlier run");
+    Modes(1, 2, out.string());
+    Set("EncryptPDF", "m_bCheckEncrypt", 1);
+    Set("EncryptPDF", "UserPwd", "U");
+    // The engine refuses the first file it gets and encrypts the rest.
+    int calls = 0;
+    runner->SetEncryptFunction([&calls](const char* in, const char* outPath, int bits, int bitsP,
+                                        const char* owner, const char* user) {
+        return ++calls == 1 ? 0 : EncryptPDFFile(in, outPath, bits, bitsP, owner, user);
+    });
+    std::vector<std::string> messages;
+    runner->SetProblemReporter([&](const std::string& text) { messages.push_back(text); });
+
+    runner->MakePdfCommand();
+
+    const fs::path unprotected = out / "a (not encrypted)000.pdf";
+    EXPECT_FALSE(fs::exists(out / "a.pdf"));
+    EXPECT_EQ(PageCount(unprotected), 1) << "kept, readable without a password";
+    EXPECT_EQ(ReadLines(out / "a (not encrypted).pdf"),
+              (std::vector<std::string>{"from an earlier run"}));
+    EXPECT_EQ(PageCount(out / "b.pdf", "U"), 1);
+    EXPECT_NE(RunTool({"qpdf", "--check", (out / "b.pdf").string()}).exitCode, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not be encrypted"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(unprotected.string()), std::string::npos) << messages[0];
+    // What the user opens is the file as it is named now.
+    EXPECT_EQ(Opened(), (std::vector<std::string>{unprotected.string(), (out / "b.pdf").string()}));
+    ExpectIdleAfterwards();
+}
+
+// The message box itself, as Make PDF shows it without a reporter of the
+// test's own.
+TEST_F(MakePdfTest, TheUnprotectedOutputMessageNamesTheFile) {
+    runner = std::make_unique<runner::ConversionRunner>(host);
+    runner->SetOutputChooser(chooser);
+    AddDocument("docs/a.doc");
+    Modes(1, 1);
+    Set("BaseSettingDlg", "m_bCheckView", 0);
+    Set("EncryptPDF", "m_bCheckEncrypt", 1);
+    runner->SetEncryptFunction(
+        [](const char*, const char*, int, int, const char*, const char*) { return 0; });
+    QString shown;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->objectName() == "UnprotectedOutputMessage") {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    runner->MakePdfCommand();
+    EXPECT_TRUE(shown.contains(
+        QString::fromStdString((home.Files() / "docs" / "a (not encrypted).pdf").string())))
+        << shown.toStdString();
 }
 
 TEST_F(MakePdfTest, AFailedDocumentKeepsItsEarlierOutputAndTheRunGoesOn) {

@@ -62,4 +62,62 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
     EXPECT_EQ(host.progress.back(), 0);
 }
 
+// The converter's PDF comes out so that the engine cannot read it (its
+// cross-reference offset broken afterwards): Make PDF keeps it under a name
+// that says it is not encrypted, never under the name asked for, and tells
+// the user which file and why.
+TEST(RealConverter, MakePdfNeverLeavesAnUnencryptedFileUnderTheProtectedName) {
+    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    for (const char* program : {"scrivola", "folivoprint", "tools.cfg"}) {
+        if (!fs::exists(Program(program))) {
+            GTEST_SKIP() << program << " is not built";
+        }
+    }
+    GuiApplication();
+    testsupport::PrivateHome home;
+    ASSERT_EQ(RunTool({Program("folivoprint"), "--install"}).exitCode, 0);
+    const fs::path breaker = home.Files() / "break-xref.py";
+    Touch(breaker,
+          "import re, sys\n"
+          "data = open(sys.argv[1], 'rb').read()\n"
+          "at = data.rfind(b'startxref')\n"
+          "data = data[:at] + re.sub(rb'startxref\\s+\\d+', b'startxref\\n7', data[at:])\n"
+          "open(sys.argv[1], 'wb').write(data)\n");
+    const fs::path converter = home.Files() / "scrivola-then-break.sh";
+    Touch(converter,
+          "#!/bin/sh\nout=\nprevious=\nfor a in \"$@\"; do\n"
+          "  [ \"$previous\" = -o ] && out=$a\n  previous=$a\ndone\n\"" +
+              Program("scrivola") + "\" \"$@\"\nresult=$?\npython3 '" + breaker.string() +
+              "' \"$out\"\nexit $result\n");
+    fs::permissions(converter, fs::perms::owner_all);
+
+    const fs::path document = home.Files() / "notes.txt";
+    Touch(document, "HELLO UNPROTECTED\n");
+    auto profile = scrivola_win::SettingsStore::ApplicationProfile();
+    profile.WriteInt("SaveMode", "m_iMakePDFMode", 1);
+    profile.WriteInt("SaveMode", "m_iSaveMode", 1);
+    profile.WriteInt("BaseSettingDlg", "m_bCheckView", 0);
+    profile.WriteInt("EncryptPDF", "m_bCheckEncrypt", 1);
+    profile.WriteString("EncryptPDF", "UserPwd", "U");
+
+    RecordingHost host;
+    host.converter = converter.string();
+    host.rows.push_back({document.filename().string(), document.parent_path().string() + "/"});
+    runner::ConversionRunner runner(host);
+    std::vector<std::string> messages;
+    runner.SetProblemReporter([&](const std::string& text) { messages.push_back(text); });
+    runner.MakePdfCommand();
+
+    const fs::path unprotected = home.Files() / "notes (not encrypted).pdf";
+    EXPECT_FALSE(fs::exists(home.Files() / "notes.pdf"));
+    ASSERT_TRUE(fs::exists(unprotected));
+    EXPECT_NE(RunTool({"pdftotext", unprotected.string(), "-"}).output.find("HELLO UNPROTECTED"),
+              std::string::npos);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(unprotected.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("could not be encrypted"), std::string::npos) << messages[0];
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // progress, the polling loop, the private list folder and the earlier
 // output kept aside during an overwrite.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -106,6 +108,61 @@ TEST(SetAsideOutput, TheEarlierFileReturnsOnlyWhenNothingReplacedIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(home.Files()), fs::directory_iterator()), 1);
 
     EXPECT_FALSE(runner::SetAsideOutput::Take((home.Files() / "missing.pdf").string()));
+}
+
+// A front end killed during an overwrite leaves the earlier output aside;
+// the next start gives it back: under its name when that is free, else
+// visible beside the new output.
+TEST(SetAsideOutput, WhatAKilledFrontEndSetAsideComesBackAtTheNextStart) {
+    testsupport::PrivateHome home;
+    const fs::path gone = home.Files() / "gone.pdf";
+    const fs::path replaced = home.Files() / "replaced.pdf";
+    Touch(gone, "old gone");
+    Touch(replaced, "old replaced");
+    // A process that sets both aside and dies without settling them.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto first = runner::SetAsideOutput::Take(gone.string());
+        auto second = runner::SetAsideOutput::Take(replaced.string());
+        ::_exit(first && second ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(fs::exists(gone));
+    ASSERT_FALSE(fs::exists(replaced));
+    Touch(replaced, "new");
+
+    EXPECT_EQ(runner::RestoreSetAsideOutputs(), 2);
+
+    EXPECT_EQ(ReadLines(gone), (std::vector<std::string>{"old gone"}));
+    EXPECT_EQ(ReadLines(replaced), (std::vector<std::string>{"new"}));
+    EXPECT_EQ(ReadLines(home.Files() / "replaced (previous).pdf"),
+              (std::vector<std::string>{"old replaced"}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.Files())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gone.pdf", "replaced (previous).pdf", "replaced.pdf"}));
+    EXPECT_TRUE(fs::is_empty(runner::SetAsideRecordFolder()));
+}
+
+TEST(SetAsideOutput, AConversionStillRunningKeepsWhatItSetAside) {
+    testsupport::PrivateHome home;
+    const fs::path output = home.Files() / "report.pdf";
+    Touch(output, "old");
+    std::optional<runner::SetAsideOutput> aside = runner::SetAsideOutput::Take(output.string());
+    ASSERT_TRUE(aside);
+    // Another window of this program starts meanwhile.
+    EXPECT_EQ(runner::RestoreSetAsideOutputs(), 0);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(fs::exists(aside->AsidePath()));
+    EXPECT_TRUE(aside->Settle());
+    EXPECT_EQ(ReadLines(output), (std::vector<std::string>{"old"}));
+    EXPECT_TRUE(fs::is_empty(runner::SetAsideRecordFolder()));
 }
 
 }  // namespace

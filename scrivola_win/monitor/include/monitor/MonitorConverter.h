@@ -3,6 +3,8 @@
 // runner in the program, a stand-in in tests.
 #include <string>
 
+#include "runner/ConverterResult.h"
+
 namespace monitor {
 
 class MonitorConverter {
@@ -10,11 +12,12 @@ class MonitorConverter {
     virtual ~MonitorConverter() = default;
 
     // Called on the monitor thread; returns when the conversion and its
-    // after-steps are done. The result is the file the conversion was to
-    // write: `outputPath`, or the free name beside it that the destination
-    // mode chose.
-    virtual std::string RunConversion(const std::string& inputPath,
-                                      const std::string& outputPath) = 0;
+    // after-steps are done. What came of it: the file the conversion was to
+    // write (`outputPath`, or the free name beside it that the destination
+    // mode chose), the converter's result for the document, the output's
+    // stamp as the conversion left it, and whether it is protected.
+    virtual runner::ConversionOutcome RunConversion(const std::string& inputPath,
+                                                    const std::string& outputPath) = 0;
 };
 
 }  // namespace monitor

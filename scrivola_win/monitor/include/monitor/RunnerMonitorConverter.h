@@ -34,7 +34,8 @@ class RunnerMonitorConverter : public MonitorConverter {
                                                           QObject* progressReceiver,
                                                           ProgressSetter setProgress);
 
-    std::string RunConversion(const std::string& inputPath, const std::string& outputPath) override;
+    runner::ConversionOutcome RunConversion(const std::string& inputPath,
+                                            const std::string& outputPath) override;
 
     runner::ConversionRunner& Runner() { return m_runner; }
 

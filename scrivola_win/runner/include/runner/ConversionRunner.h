@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/ConverterResult.h"
 #include "runner/OutputChooser.h"
 #include "runner/OutputNaming.h"
 #include "runner/RunnerHost.h"
@@ -23,6 +24,8 @@ namespace runner {
 // owner password, user password), 1 on success.
 using EncryptFunction =
     std::function<int(const char*, const char*, int, int, const char*, const char*)>;
+// Tells the user about a problem with an output (Make PDF: a message box).
+using ProblemReporter = std::function<void(const std::string& text)>;
 
 class ConversionRunner {
   public:
@@ -35,6 +38,7 @@ class ConversionRunner {
     // Replaces the dialogs and the encryption engine (tests).
     void SetOutputChooser(std::shared_ptr<OutputChooser> chooser);
     void SetEncryptFunction(EncryptFunction encrypt);
+    void SetProblemReporter(ProblemReporter reporter);
 
     // The "Make PDF" button: nothing for an empty list; otherwise the
     // command buttons are disabled while MakePdf runs and the progress bar
@@ -43,10 +47,14 @@ class ConversionRunner {
     void MakePdf();
 
     // Any thread. Prepares the output for the destination mode, runs the
-    // converter and finishes the output. Returns the file the conversion
-    // was to write: `outputPath`, or the free name the destination mode
-    // took beside it.
-    std::string RunConversion(const std::string& inputPath, const std::string& outputPath);
+    // converter and finishes the output. Returns what came of it: the file
+    // the conversion was to write (`outputPath`, or the free name the
+    // destination mode took beside it), the converter's result for the
+    // input, the output as it was left, and whether it is protected.
+    //
+    // An output that was to be encrypted and could not be never stays under
+    // its name: it is renamed to say so ("report (not encrypted).pdf").
+    ConversionOutcome RunConversion(const std::string& inputPath, const std::string& outputPath);
     void RunConverterProcess(const std::string& commandLine);
     void HandleConverterOutput(std::string_view chunk);
     void FinishOutputFile(const std::string& outputPath);
@@ -73,10 +81,15 @@ class ConversionRunner {
     std::vector<DocumentRow> SnapshotRows() const;
     // Sets the bar from any thread; from others it is queued to the UI thread.
     void SetProgress(int percent);
+    void RunConverterProcess(const std::string& commandLine, ResultLineReader* results);
+    void FinishOutputFile(const std::string& outputPath, ConversionOutcome& outcome);
+    // Make PDF's conversions: the user hears of an output left unprotected.
+    void ConvertAndReport(const std::string& inputPath, const std::string& outputPath);
 
     RunnerHost& m_host;
     std::shared_ptr<OutputChooser> m_chooser;
     EncryptFunction m_encrypt;
+    ProblemReporter m_reportProblem;
     // Lives on the UI thread; progress from other threads is queued to it,
     // and dropped once the runner is gone.
     std::unique_ptr<QObject> m_uiContext;

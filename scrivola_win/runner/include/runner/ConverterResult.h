@@ -1,0 +1,89 @@
+#pragma once
+// The converter's result lines ("INPUT ==> OUTPUT, result=N", one per
+// document) and what one conversion came to, as the runner hands it to its
+// callers: the directory monitor erases an original only on this.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace runner {
+
+struct ResultLine {
+    std::string input;
+    std::string output;
+    int result = 0;
+
+    bool operator==(const ResultLine&) const = default;
+};
+
+// One line without its line end. Nothing unless it ends in ", result=" and
+// a number and holds " ==> " before that. The input is taken up to the first
+// " ==> "; ResultFor matches a known input exactly instead.
+std::optional<ResultLine> ParseResultLine(std::string_view line);
+
+// Collects the result lines from the child's output as it arrives in
+// chunks; a line split across two chunks counts once it is whole.
+class ResultLineReader {
+  public:
+    void Feed(std::string_view chunk);
+    // Ends the last line when the output did not.
+    void Finish();
+    const std::vector<std::string>& Lines() const { return m_resultLines; }
+
+  private:
+    std::string m_partial;
+    std::vector<std::string> m_resultLines;  // the lines that read as result lines
+};
+
+// The result the converter reported for `input`, and the output it named:
+// the last line that names exactly this input. Text written in front of the
+// input on the same line (the converter's note on an unsupported format) is
+// passed over. Nothing when no line names it.
+std::optional<ResultLine> ResultFor(const std::vector<std::string>& lines, std::string_view input);
+
+enum class Protection {
+    kNotAsked,   // encryption is off
+    kEncrypted,  // the output is encrypted
+    kFailed,     // asked for and not done: the output was renamed to say so
+    kNoOutput,   // asked for, but there was no output to encrypt
+};
+
+// What one RunConversion came to.
+struct ConversionOutcome {
+    // The file the conversion was to write: the output asked for, or the
+    // free name the destination mode took beside it.
+    std::string output;
+    // The converter's result line for the input (a document; a list file's
+    // documents each have their own line and none names the list).
+    std::optional<ResultLine> reported;
+    // The output as this conversion and its after-steps left it (encrypted
+    // when asked for), looked at without following a link; nothing when it
+    // left none. A file at that name later is the same one only while its
+    // stamp is this one.
+    std::optional<platform::FileStamp> written;
+    Protection protection = Protection::kNotAsked;
+    // kFailed: where the unprotected PDF went, and why it is unprotected.
+    std::string unprotectedPath;
+    std::string protectionProblem;
+
+    bool ReportedSuccess() const { return reported && reported->result == 1; }
+};
+
+// The stamp of whatever is at the path itself (a link as the link).
+std::optional<platform::FileStamp> EntryStamp(const std::string& path);
+
+// "report.pdf" gives "report (not encrypted).pdf" in the same folder.
+std::string UnprotectedName(std::string_view path);
+
+// Moves an output that should have been encrypted away from its name to
+// UnprotectedName, or the first free numbered name beside that one, never
+// replacing a file. Its new path, or nothing when it could not be moved.
+std::optional<std::string> MoveToUnprotectedName(const std::string& path);
+
+// What Make PDF tells the user about an output left unprotected.
+std::string UnprotectedMessage(const ConversionOutcome& outcome);
+
+}  // namespace runner
