@@ -219,12 +219,17 @@ std::optional<std::string> Registry::QueryString(std::string_view key,
 }
 
 bool Registry::WriteValues(std::string_view key,
-                           const std::vector<std::pair<std::string, RegistryValue>>& values) {
+                           const std::vector<std::pair<std::string, RegistryValue>>& values,
+                           const std::vector<std::string>& removedNames) {
     const std::string path = fmt::CurrentUserPath(key);
     return UpdateDocument(m_filePath, m_access == Access::Private, [&](fmt::Document& document) {
         fmt::Key& target = FindOrCreateKey(document, path);
         for (const auto& [name, data] : values) {
             SetValue(target, name, data);
+        }
+        for (const std::string& name : removedNames) {
+            std::erase_if(target.values,
+                          [&](const fmt::Value& value) { return EqualsIgnoreCase(value.name, name); });
         }
         return true;
     });
