@@ -132,7 +132,7 @@ TEST(LinkRuleTest, ALinkInASharedStickyFolderIsFollowedOnlyForItsOwnerOrTheFolde
         {kUser, kRoot, 01777, true},       // /tmp, the user's own link
         {kRoot, kRoot, 01777, true},       // the folder owner's
         {kStranger, kStranger, 01777, true},
-        {kStranger, kRoot, 01773, true},   // not writable by everybody
+        {kStranger, kRoot, 01775, true},   // not writable by everybody
         {kStranger, kRoot, 00777, true},   // not sticky
         {kStranger, kUser, 00755, true},   // an ordinary folder
         {kStranger, kUser, 01757, false},  // sticky and everybody's, whoever owns it

@@ -117,8 +117,8 @@ class PrinterTrustTest : public ::testing::Test {
         ::chmod(home.Write("bin/soffice", script).c_str(), 0755);
         home.Set("PATH", home / "bin" + ":/usr/bin:/bin");
         home.Set("SCRIVOLA_LOK_PROGRAM_DIR", home.MakeFolder("no office kit"));
-        testsupport::WriteFile(jobPdf, testpdf::MinimalPdf(3));
-        testsupport::WriteFile(foreignPdf, testpdf::MinimalPdf(1));
+        testsupport::WriteFile(jobPdf, testpdf::MinimalPdf({"job page 1", "job page 2"}));
+        testsupport::WriteFile(foreignPdf, testpdf::MinimalPdf({"a foreign print"}));
         home.Write("docs/report.txt", "the report\n");
         testsupport::WriteFile(output, kEarlier);
     }
@@ -188,7 +188,9 @@ TEST_F(PrinterTrustTest, AForeignPrintDuringAJobNeverTakesTheJobsFile) {
             testsupport::WriteFile(home / "go", "");
             const std::string lines = ConverterOutput();
             EXPECT_TRUE(Contains(lines, "result=1")) << lines;
-            EXPECT_EQ(ReadFile(output), ReadFile(jobPdf));
+            // The toolkit rewrites the file; the pages' texts stay readable.
+            EXPECT_TRUE(Contains(ReadFile(output), "job page 2"));
+            EXPECT_FALSE(Contains(ReadFile(output), "a foreign print"));
         } else {
             ::kill(converter->Id(), SIGTERM);
             const std::string lines = ConverterOutput();
