@@ -22,8 +22,8 @@ void OutputDebugText(std::string_view text) {
     // Nor into a file somebody else made (in a shared folder, say): it would
     // receive document titles and paths. O_NONBLOCK: a planted FIFO must not
     // stall us.
-    const int fd = open(logPath,
-                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int fd =
+        open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         return;
     }

@@ -228,8 +228,9 @@ bool Registry::WriteValues(std::string_view key,
             SetValue(target, name, data);
         }
         for (const std::string& name : removedNames) {
-            std::erase_if(target.values,
-                          [&](const fmt::Value& value) { return EqualsIgnoreCase(value.name, name); });
+            std::erase_if(target.values, [&](const fmt::Value& value) {
+                return EqualsIgnoreCase(value.name, name);
+            });
         }
         return true;
     });

@@ -98,7 +98,8 @@ TEST_F(StrangerFilesTest, SettingsFilesThatAreAStrangersLinksAreNotWritten) {
     const std::string registryLink = PlantLink("registry.reg", projectFile);
     const std::string profileLink = PlantLink("scrivola_win.ini", projectFile);
 
-    EXPECT_FALSE(Registry(registryLink).WriteValues("Software\\x", {{"UserPass", std::string("pw")}}));
+    EXPECT_FALSE(
+        Registry(registryLink).WriteValues("Software\\x", {{"UserPass", std::string("pw")}}));
     EXPECT_FALSE(Profile(profileLink).WriteString("EncryptPDF", "UserPwd", "pw"));
     EXPECT_EQ(ReadFile(projectFile), "the project's own\n");
     EXPECT_EQ(ModeOf(project), 0775u);

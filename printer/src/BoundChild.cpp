@@ -157,7 +157,8 @@ platform::LimitedRun RunBoundChild(const std::vector<std::string>& arguments,
             break;
         }
         pollfd entry{output[0], POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 200)));
+        const int ready =
+            ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 200)));
         if (ready > 0) {
             char buffer[8192];
             const ssize_t got = ::read(output[0], buffer, sizeof buffer);

@@ -125,7 +125,8 @@ std::optional<std::string> CreateTempBeside(const std::string& folder, std::stri
     if (!NoteWorkFolder(folder)) {
         return ErrnoText("cannot note the printer's work in " + WorkRecordFolder());
     }
-    std::optional<std::string> created = platform::CreateUniqueFile(folder, WorkFilePrefix(), ".part");
+    std::optional<std::string> created =
+        platform::CreateUniqueFile(folder, WorkFilePrefix(), ".part");
     if (!created) {
         return ErrnoText("cannot create a file in " + folder);
     }
@@ -250,7 +251,8 @@ WriteResult WriteJobToPath(const std::string& job, const std::string& requestedP
     // Through a link only where the kernel's protected_symlinks would follow
     // it; the file replaced is then the link's target, and the link stays.
     std::string refusal;
-    const std::optional<std::string> resolved = platform::ResolveOutputPath(requestedPath, &refusal);
+    const std::optional<std::string> resolved =
+        platform::ResolveOutputPath(requestedPath, &refusal);
     if (!resolved) {
         return Failed(refusal);
     }

@@ -136,9 +136,9 @@ TEST_F(PrinterCommandTest, OnlyTheMarkedJobOfTheLockHolderGoesToTheConfiguredPat
         bool configurationRemoved;
     } cases[] = {
         {Sent::OwnMark, true, true, 0, false},
-        {Sent::Unmarked, true, false, 0, false},     // another program's print
-        {Sent::OtherMark, true, false, 3, false},    // some earlier job's
-        {Sent::OwnMark, false, false, 3, true},      // the sender let the lock go
+        {Sent::Unmarked, true, false, 0, false},   // another program's print
+        {Sent::OtherMark, true, false, 3, false},  // some earlier job's
+        {Sent::OwnMark, false, false, 3, true},    // the sender let the lock go
         {Sent::Unmarked, false, false, 0, true},
     };
     const std::string output = folder.Path("out/report.pdf");
@@ -152,8 +152,9 @@ TEST_F(PrinterCommandTest, OnlyTheMarkedJobOfTheLockHolderGoesToTheConfiguredPat
             lock.reset();
         }
         const std::size_t filesBefore = DefaultFolderFiles().size();
-        const ProgramRun run = Folivoprint(
-            {job}, c.sent == Sent::OwnMark ? mark : c.sent == Sent::OtherMark ? otherMark : "");
+        const ProgramRun run = Folivoprint({job}, c.sent == Sent::OwnMark     ? mark
+                                                  : c.sent == Sent::OtherMark ? otherMark
+                                                                              : "");
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(testsupport::ReadFile(output) == testsupport::ReadFile(job), c.toConfiguredPath);
         EXPECT_EQ(DefaultFolderFiles().size(), filesBefore + (c.toConfiguredPath ? 0 : 1))

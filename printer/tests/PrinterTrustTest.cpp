@@ -103,17 +103,22 @@ class PrinterTrustTest : public ::testing::Test {
     void SetUp() override {
         platform::ProcessOptions quiet;
         quiet.discardOutput = true;
-        ASSERT_EQ(platform::RunAndWait(platform::JoinCommandLine({Program("folivoprint"), "--install"}),
-                                       quiet),
+        ASSERT_EQ(platform::RunAndWait(
+                      platform::JoinCommandLine({Program("folivoprint"), "--install"}), quiet),
                   0);
         // The office stand-in: notes its process id, waits for "go", then
         // "renders" the job's own PDF where soffice --convert-to would.
         const std::string script =
             "#!/bin/sh\n"
-            "echo $$ > '" + home / "office.pid" + "'\n"
-            "while [ ! -e '" + home / "go" + "' ]; do sleep 0.05; done\n"
+            "echo $$ > '" +
+            home / "office.pid" +
+            "'\n"
+            "while [ ! -e '" +
+            home / "go" +
+            "' ]; do sleep 0.05; done\n"
             "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n"
-            "name=$(basename \"$1\"); cp '" + jobPdf + "' \"$out/${name%.*}.pdf\"\n";
+            "name=$(basename \"$1\"); cp '" +
+            jobPdf + "' \"$out/${name%.*}.pdf\"\n";
         ::chmod(home.Write("bin/soffice", script).c_str(), 0755);
         home.Set("PATH", home / "bin" + ":/usr/bin:/bin");
         home.Set("SCRIVOLA_LOK_PROGRAM_DIR", home.MakeFolder("no office kit"));
@@ -272,8 +277,8 @@ TEST_F(PrinterTrustTest, AKilledPrinterTakesGhostscriptAlongAndItsFileGoesNextTi
     std::optional<pid_t> ghostscript;
     ASSERT_TRUE(Eventually([&] {
         ghostscript = ChildOf(printer->Id());
-        return ghostscript && Contains(ReadFile("/proc/" + std::to_string(*ghostscript) + "/comm"),
-                                       "gs");
+        return ghostscript &&
+               Contains(ReadFile("/proc/" + std::to_string(*ghostscript) + "/comm"), "gs");
     })) << "Ghostscript never started";
     ASSERT_TRUE(Eventually([&] { return Entries(home / "out").size() == 1; }));
     const std::vector<std::string> unfinished = Entries(home / "out");
@@ -310,9 +315,8 @@ TEST_F(PrinterTrustTest, UnfinishedFilesOfARunningPrinterStay) {
     home.Write("out/.folivo-999999998-1-ghi789.part", "not named in any record");
 
     EXPECT_EQ(PrintWithFolivoprint(foreignPdf).status, 0);
-    EXPECT_EQ(Entries(home / "out"),
-              (std::vector<std::string>{".folivo-" + name + "-abc123.part",
-                                        ".folivo-999999998-1-ghi789.part"}));
+    EXPECT_EQ(Entries(home / "out"), (std::vector<std::string>{".folivo-" + name + "-abc123.part",
+                                                               ".folivo-999999998-1-ghi789.part"}));
     EXPECT_EQ(Entries(home / "config/scrivola/printer-work"), std::vector<std::string>{name});
 }
 

@@ -68,7 +68,8 @@ std::optional<unsigned long long> StartTimeOf(pid_t pid) {
 }
 
 bool IsHexId(std::string_view text) {
-    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return text.size() == 32 &&
+           text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 std::string RandomId() {
@@ -171,8 +172,7 @@ std::optional<ProcessIdentity> PrinterLockHolder(const std::string& lockPath) {
 }
 
 AutomaticOutputOwner OwnerOfAutomaticOutput(const PrinterSettings& settings,
-                                            std::string_view jobMark,
-                                            const std::string& lockPath) {
+                                            std::string_view jobMark, const std::string& lockPath) {
     if (!IsAutomaticOutput(settings)) {
         return AutomaticOutputOwner::None;
     }
@@ -180,8 +180,8 @@ AutomaticOutputOwner OwnerOfAutomaticOutput(const PrinterSettings& settings,
     if (!configured) {
         return AutomaticOutputOwner::AnotherJob;
     }
-    const bool senderHoldsLock = IsRunning(configured->sender) &&
-                                 PrinterLockHolder(lockPath) == configured->sender;
+    const bool senderHoldsLock =
+        IsRunning(configured->sender) && PrinterLockHolder(lockPath) == configured->sender;
     if (!senderHoldsLock) {
         return AutomaticOutputOwner::Ended;
     }

@@ -163,7 +163,7 @@ TEST_F(PrinterSettingsTest, UserConfigurationSurvivesAJobUnchanged) {
     EXPECT_EQ(Dword("Scale"), 80u);
     EXPECT_EQ(Dword("Compatible"), 4u);
     EXPECT_EQ(Text("AutoExecProgram"), "/usr/bin/true");
-    EXPECT_EQ(Dword("AutoView"), 0u);  // per job
+    EXPECT_EQ(Dword("AutoView"), 0u);                         // per job
     EXPECT_EQ(StoredNames().size(), kWriteOrder.size() + 1);  // and the job mark
 }
 

@@ -58,8 +58,7 @@ enum class AutomaticOutputOwner {
     Ended,       // left by a conversion that has ended: stale
 };
 AutomaticOutputOwner OwnerOfAutomaticOutput(const PrinterSettings& settings,
-                                            std::string_view jobMark,
-                                            const std::string& lockPath);
+                                            std::string_view jobMark, const std::string& lockPath);
 
 // Removes an automatic output left by a conversion that has ended (its mark
 // is `staleMark`), unless a conversion holds the printer lock or the
