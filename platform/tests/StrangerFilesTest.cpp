@@ -94,14 +94,16 @@ TEST_F(StrangerFilesTest, SettingsFilesThatAreAStrangersLinksAreNotWritten) {
     const std::string project = home.MakeFolder("shared/project");
     ASSERT_EQ(::chmod(project.c_str(), 0775), 0);
     const std::string projectFile = project + "/settings";
-    testsupport::WriteFile(projectFile, "the project's own\n");
+    // A file both writers would take as theirs.
+    const std::string projectText = "Windows Registry Editor Version 5.00\n\n";
+    testsupport::WriteFile(projectFile, projectText);
     const std::string registryLink = PlantLink("registry.reg", projectFile);
     const std::string profileLink = PlantLink("scrivola_win.ini", projectFile);
 
     EXPECT_FALSE(
         Registry(registryLink).WriteValues("Software\\x", {{"UserPass", std::string("pw")}}));
     EXPECT_FALSE(Profile(profileLink).WriteString("EncryptPDF", "UserPwd", "pw"));
-    EXPECT_EQ(ReadFile(projectFile), "the project's own\n");
+    EXPECT_EQ(ReadFile(projectFile), projectText);
     EXPECT_EQ(ModeOf(project), 0775u);
     EXPECT_EQ(ModeOf(shared), 01777u);
     EXPECT_TRUE(std::filesystem::is_symlink(registryLink));

@@ -55,19 +55,19 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     std::string output;
 };
 
 // folivoprint as the spooler starts it, with the job mark the sender gave
 // ("" for a print of another program).
-Run PrintWithFolivoprint(const std::string& job, const std::string& mark = "") {
+ProgramRun PrintWithFolivoprint(const std::string& job, const std::string& mark = "") {
     platform::ProcessOptions options;
     options.captureOutput = true;
     options.environment = {std::string(platform::Spooler::kJobMarkVariable) + "=" + mark};
     auto process = platform::Process::StartArguments({Program("folivoprint"), job}, options);
-    Run run;
+    ProgramRun run;
     if (process) {
         run.output = process->ReadAll();
         run.status = process->Wait();
@@ -75,11 +75,11 @@ Run PrintWithFolivoprint(const std::string& job, const std::string& mark = "") {
     return run;
 }
 
-Run Status() {
+ProgramRun Status() {
     platform::ProcessOptions options;
     options.captureOutput = true;
     auto process = platform::Process::StartArguments({Program("folivoprint"), "--status"}, options);
-    Run run;
+    ProgramRun run;
     if (process) {
         run.output = process->ReadAll();
         run.status = process->Wait();
@@ -181,7 +181,7 @@ TEST_F(PrinterTrustTest, AForeignPrintDuringAJobNeverTakesTheJobsFile) {
         const std::size_t keptBefore = DefaultFolderFiles().size();
         StartConversion();
 
-        const Run foreign = PrintWithFolivoprint(foreignPdf);
+        const ProgramRun foreign = PrintWithFolivoprint(foreignPdf);
         EXPECT_EQ(foreign.status, 0) << foreign.output;
         EXPECT_TRUE(Contains(foreign.output, "not for this job")) << foreign.output;
         EXPECT_EQ(ReadFile(output), kEarlier);
@@ -218,18 +218,18 @@ TEST_F(PrinterTrustTest, AKilledConvertersConfigurationIsIgnoredAndRemoved) {
     ::kill(converter->Id(), SIGKILL);
     converter->Wait();
 
-    const Run stale = Status();
+    const ProgramRun stale = Status();
     EXPECT_TRUE(Contains(stale.output, "The automatic output to " + output + " was left by"))
         << stale.output;
 
-    const Run foreign = PrintWithFolivoprint(foreignPdf);
+    const ProgramRun foreign = PrintWithFolivoprint(foreignPdf);
     EXPECT_EQ(foreign.status, 0) << foreign.output;
     EXPECT_EQ(ReadFile(output), kEarlier);
     EXPECT_EQ(DefaultFolderFiles().size(), 1u);
     EXPECT_TRUE(Contains(foreign.output, "removed the automatic output to " + output))
         << foreign.output;
 
-    const Run after = Status();
+    const ProgramRun after = Status();
     EXPECT_FALSE(Contains(after.output, output)) << after.output;
     scrivola::PrinterSettings settings;
     scrivola::LoadPrinterSettings(settings);
@@ -244,12 +244,16 @@ TEST_F(PrinterTrustTest, AKilledConvertersConfigurationIsIgnoredAndRemoved) {
 
 std::optional<pid_t> ChildOf(pid_t parent) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
         const std::string stat = ReadFile(entry.path() / "stat");
         const std::size_t close = stat.rfind(')');
         // Fields after the name: state, then the parent's id.
         if (close != std::string::npos &&
             std::atoi(stat.c_str() + std::min(close + 4, stat.size())) == parent) {
-            return std::stoi(entry.path().filename().string());
+            return std::stoi(name);
         }
     }
     return std::nullopt;
@@ -342,7 +346,7 @@ TEST_F(PrinterTrustTest, AStrangersLinkAtTheOutputIsRefused) {
 
     const scrivola::PrinterJobLock lock;
     ASSERT_TRUE(scrivola::ConfigurePrinterForJob(link));
-    const Run run = PrintWithFolivoprint(foreignPdf, platform::Spooler::JobMark());
+    const ProgramRun run = PrintWithFolivoprint(foreignPdf, platform::Spooler::JobMark());
     platform::Spooler::SetJobMark("");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(Contains(run.output, "is not followed")) << run.output;
