@@ -212,8 +212,12 @@ std::optional<std::string> ResolveOutputPath(const std::string& path, std::strin
     std::deque<std::string> rest = PathParts(path);
     std::string resolved;  // absolute, without a trailing '/'; "" is the root
     if (path.empty() || path.front() != '/') {
-        std::error_code ignored;
-        resolved = std::filesystem::current_path(ignored).string();
+        std::error_code cwdError;
+        resolved = std::filesystem::current_path(cwdError).string();
+        if (cwdError) {
+            Fail(error, "cannot tell the current folder: " + cwdError.message());
+            return std::nullopt;
+        }
         if (resolved == "/") {
             resolved.clear();
         }

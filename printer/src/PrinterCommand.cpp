@@ -115,6 +115,7 @@ void SayWhereJobsGo(const scrivola::PrinterSettings& settings) {
     const std::string folder = PlanOutput(settings, false).path;
     switch (scrivola::OwnerOfAutomaticOutput(settings, "", scrivola::PrinterJobLockPath())) {
         case scrivola::AutomaticOutputOwner::None:
+        case scrivola::AutomaticOutputOwner::ThisJob:  // asked without a mark: never
             break;
         case scrivola::AutomaticOutputOwner::AnotherJob:
             if (settings.AutomaticJob.empty()) {
@@ -127,7 +128,6 @@ void SayWhereJobsGo(const scrivola::PrinterSettings& settings) {
             }
             break;
         case scrivola::AutomaticOutputOwner::Ended:
-        case scrivola::AutomaticOutputOwner::ThisJob:
             std::cout << "The automatic output to " << settings.AutomaticDirectory
                       << " was left by a conversion that has ended (" << SenderOf(settings)
                       << "); it is not used and is removed at the next job.\n";
