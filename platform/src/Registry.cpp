@@ -70,7 +70,8 @@ std::optional<fmt::Document> LoadDocument(const std::string& path) {
 class FileLock {
   public:
     explicit FileLock(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        // A lock file is ours alone, never a link someone put there.
+        : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
         if (m_fd < 0) {
             return;
         }
