@@ -24,6 +24,7 @@
 #include "platform/Process.h"
 #include "platform/Spooler.h"
 #include "printing/DefaultPrinter.h"
+#include "printing/PrinterJobLock.h"
 #include "printing/PrinterSettings.h"
 
 namespace {
@@ -82,7 +83,9 @@ void BM_OneConversion(benchmark::State& state) {
             const office::RenderedDocument document = session->Render(g_document);
             rendering += SecondsSince(start);
 
-            // The printer alone: the spooler runs folivoprint on the job.
+            // The printer alone: the spooler runs folivoprint on the job,
+            // which goes to the output only for the lock holder's own job.
+            const scrivola::PrinterJobLock lock;
             scrivola::ConfigurePrinterForJob(output);
             start = std::chrono::steady_clock::now();
             if (platform::Spooler::CurrentUser().Submit(scrivola::kVirtualPrinterName,

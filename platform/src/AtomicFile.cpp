@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 
 namespace platform {
@@ -15,16 +17,39 @@ std::string SystemMessage(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-// The file to replace: the target of a symbolic link, so the link survives.
-std::string ResolveTarget(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error) {
-            return resolved.string();
+constexpr int kMaxLinksFollowed = 40;  // as the kernel
+
+std::deque<std::string> PathParts(std::string_view path) {
+    std::deque<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            parts.emplace_back(path.substr(start, slash - start));
         }
+        start = slash + 1;
     }
-    return path;
+    return parts;
+}
+
+std::string ParentOf(const std::string& resolved) {
+    const std::size_t slash = resolved.rfind('/');
+    return slash == std::string::npos ? std::string() : resolved.substr(0, slash);
+}
+
+// Why the link at `link`, in `folder`, is not followed; nothing when it may be.
+std::optional<std::string> RefusalToFollow(const std::string& link, const struct stat& linkInfo,
+                                           const std::string& folder) {
+    struct stat folderInfo {};
+    if (stat(folder.c_str(), &folderInfo) != 0) {
+        return SystemMessage("cannot check the folder of the link " + link, errno);
+    }
+    if (MayFollowLink({linkInfo.st_uid, folderInfo.st_uid, folderInfo.st_mode}, geteuid())) {
+        return std::nullopt;
+    }
+    return link + " is a symbolic link of another user (uid " + std::to_string(linkInfo.st_uid) +
+           ") in the shared folder " + folder +
+           "; it is not followed, and neither the link nor what it points to is changed";
 }
 
 std::string FolderOf(const std::string& path) {
@@ -128,7 +153,12 @@ bool Fail(std::string* error, const std::string& message) {
 // the old file's mode, else `newFileMode`, else the umask's.
 bool Replace(std::string_view path, const std::function<bool(std::FILE*)>& write,
              std::string* error, int forcedMode, int newFileMode) {
-    const std::string target = ResolveTarget(std::string(path));
+    std::string refusal;
+    const std::optional<std::string> resolved = ResolveOutputPath(std::string(path), &refusal);
+    if (!resolved) {
+        return Fail(error, refusal);
+    }
+    const std::string& target = *resolved;
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
@@ -171,6 +201,73 @@ std::function<bool(std::FILE*)> WriterOf(std::string_view contents) {
 
 }  // namespace
 
+bool MayFollowLink(const LinkPlacement& placement, uid_t user) {
+    const bool sharedSticky =
+        (placement.folderMode & S_ISVTX) != 0 && (placement.folderMode & S_IWOTH) != 0;
+    return !sharedSticky || placement.linkOwner == user ||
+           placement.linkOwner == placement.folderOwner;
+}
+
+std::optional<std::string> ResolveOutputPath(const std::string& path, std::string* error) {
+    std::deque<std::string> rest = PathParts(path);
+    std::string resolved;  // absolute, without a trailing '/'; "" is the root
+    if (path.empty() || path.front() != '/') {
+        std::error_code cwdError;
+        resolved = std::filesystem::current_path(cwdError).string();
+        if (cwdError) {
+            Fail(error, "cannot tell the current folder: " + cwdError.message());
+            return std::nullopt;
+        }
+        if (resolved == "/") {
+            resolved.clear();
+        }
+    }
+    int linksFollowed = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.front());
+        rest.pop_front();
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            resolved = ParentOf(resolved);
+            continue;
+        }
+        const std::string candidate = resolved + "/" + part;
+        struct stat info {};
+        if (lstat(candidate.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            resolved = candidate;
+            continue;
+        }
+        const std::string folder = resolved.empty() ? std::string("/") : resolved;
+        std::optional<std::string> refusal = RefusalToFollow(candidate, info, folder);
+        if (!refusal && ++linksFollowed > kMaxLinksFollowed) {
+            refusal = candidate + ": too many levels of symbolic links";
+        }
+        std::error_code readError;
+        const std::string target =
+            refusal ? std::string() : std::filesystem::read_symlink(candidate, readError).string();
+        if (!refusal && readError) {
+            refusal = "cannot read the symbolic link " + candidate + ": " + readError.message();
+        }
+        if (refusal) {
+            Fail(error, *refusal);
+            return std::nullopt;
+        }
+        std::deque<std::string> targetParts = PathParts(target);
+        rest.insert(rest.begin(), targetParts.begin(), targetParts.end());
+        if (!target.empty() && target.front() == '/') {
+            resolved.clear();
+        }
+    }
+    // Without links the path stays as the caller wrote it (and says so in
+    // messages).
+    if (linksFollowed == 0) {
+        return path;
+    }
+    return resolved.empty() ? std::string("/") : resolved;
+}
+
 bool ReplaceFileAtomically(std::string_view path, const std::function<bool(std::FILE*)>& write,
                            std::string* error, int newFileMode) {
     return Replace(path, write, error, -1, newFileMode);
@@ -183,16 +280,27 @@ bool WriteFileAtomically(std::string_view path, std::string_view contents, std::
 
 bool WritePrivateFileAtomically(std::string_view path, std::string_view contents,
                                 std::string* error) {
-    const std::string target = ResolveTarget(std::string(path));
-    if (!MakePrivateFolder(FolderOf(target))) {
-        return Fail(error, "cannot make the folder of " + target + " private");
+    const std::string requested(path);
+    std::string refusal;
+    const std::optional<std::string> target = ResolveOutputPath(requested, &refusal);
+    if (!target) {
+        return Fail(error, refusal);
     }
-    return Replace(target, WriterOf(contents), error, 0600, 0600);
+    // Our own folder, where the name lives; a link may lead into a folder
+    // that others share, and that one stays as it is.
+    if (!MakePrivateFolder(FolderOf(requested))) {
+        return Fail(error, "cannot make the folder of " + requested + " private");
+    }
+    return Replace(*target, WriterOf(contents), error, 0600, 0600);
 }
 
 bool MakePrivateFolder(std::string_view path) {
     const std::string folder(path);
     struct stat info {};
+    if (lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // The folder a link leads to is somebody's choice, maybe shared.
+        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
     if (stat(folder.c_str(), &info) != 0) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
@@ -204,7 +312,10 @@ bool MakePrivateFolder(std::string_view path) {
     if (!S_ISDIR(info.st_mode)) {
         return false;
     }
-    if (info.st_uid == geteuid() && (info.st_mode & 077) != 0) {
+    // A sticky folder that everybody may write (like /tmp) is shared by
+    // design; taking it away from the others would break their work.
+    const bool sharedSticky = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    if (info.st_uid == geteuid() && (info.st_mode & 077) != 0 && !sharedSticky) {
         return chmod(folder.c_str(), info.st_mode & 0700) == 0;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/DebugLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,17 @@ void OutputDebugText(std::string_view text) {
     // O_APPEND keeps writes of several processes (front end and converter)
     // from overwriting each other.
     // Never through a link: another user could point a planted one anywhere.
-    const int fd = open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Nor into a file somebody else made (in a shared folder, say): it would
+    // receive document titles and paths. O_NONBLOCK: a planted FIFO must not
+    // stall us.
+    const int fd =
+        open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
         return;
     }
     const char* data = text.data();

@@ -227,7 +227,9 @@ bool Profile::WriteString(std::string_view section, std::string_view key, std::s
         return false;
     }
     std::lock_guard guard(WriteMutex());
-    const int lockFd = open((m_filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A lock file is ours alone, never a link someone put there.
+    const int lockFd =
+        open((m_filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
         return false;
     }

@@ -70,7 +70,8 @@ std::optional<fmt::Document> LoadDocument(const std::string& path) {
 class FileLock {
   public:
     explicit FileLock(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        // A lock file is ours alone, never a link someone put there.
+        : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
         if (m_fd < 0) {
             return;
         }
@@ -219,12 +220,18 @@ std::optional<std::string> Registry::QueryString(std::string_view key,
 }
 
 bool Registry::WriteValues(std::string_view key,
-                           const std::vector<std::pair<std::string, RegistryValue>>& values) {
+                           const std::vector<std::pair<std::string, RegistryValue>>& values,
+                           const std::vector<std::string>& removedNames) {
     const std::string path = fmt::CurrentUserPath(key);
     return UpdateDocument(m_filePath, m_access == Access::Private, [&](fmt::Document& document) {
         fmt::Key& target = FindOrCreateKey(document, path);
         for (const auto& [name, data] : values) {
             SetValue(target, name, data);
+        }
+        for (const std::string& name : removedNames) {
+            std::erase_if(target.values, [&](const fmt::Value& value) {
+                return EqualsIgnoreCase(value.name, name);
+            });
         }
         return true;
     });

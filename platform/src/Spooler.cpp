@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
@@ -53,6 +54,16 @@ bool PrepareSystemTableFolder(const std::string& tablePath) {
         return true;
     }
     return CreateDirectories(folder) && chmod(folder.c_str(), kSystemFolderMode) == 0;
+}
+
+struct JobMarkState {
+    std::mutex mutex;
+    std::string mark;
+};
+
+JobMarkState& CurrentJobMark() {
+    static JobMarkState state;
+    return state;
 }
 
 }  // namespace
@@ -179,7 +190,10 @@ int Spooler::Submit(std::string_view printer, std::string_view jobFile, std::uin
     }
     std::vector<std::string> arguments = SplitCommandLine(*backend);
     arguments.emplace_back(jobFile);
-    const LimitedRun run = RunWithTimeLimit(arguments, timeLimitMs);
+    // Always set, so that a mark in our own environment never passes on.
+    ProcessOptions options;
+    options.environment.push_back(std::string(kJobMarkVariable) + "=" + JobMark());
+    const LimitedRun run = RunWithTimeLimit(arguments, timeLimitMs, options);
     switch (run.outcome) {
         case LimitedRun::Outcome::Finished:
             return run.exitCode;
@@ -190,6 +204,18 @@ int Spooler::Submit(std::string_view printer, std::string_view jobFile, std::uin
             break;
     }
     return -1;
+}
+
+void Spooler::SetJobMark(std::string mark) {
+    JobMarkState& state = CurrentJobMark();
+    const std::lock_guard guard(state.mutex);
+    state.mark = std::move(mark);
+}
+
+std::string Spooler::JobMark() {
+    JobMarkState& state = CurrentJobMark();
+    const std::lock_guard guard(state.mutex);
+    return state.mark;
 }
 
 }  // namespace platform

@@ -116,5 +116,71 @@ TEST_F(AtomicFileTest, SettingsFilesBecomePrivateWhenTheyAreNextWritten) {
     }
 }
 
+// The kernel's protected_symlinks rule: in a sticky folder everybody may
+// write, a link is followed only when it is the user's or the folder owner's.
+TEST(LinkRuleTest, ALinkInASharedStickyFolderIsFollowedOnlyForItsOwnerOrTheFolders) {
+    constexpr uid_t kUser = 1000;
+    constexpr uid_t kStranger = 1001;
+    constexpr uid_t kRoot = 0;
+    const struct {
+        uid_t linkOwner;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool followed;
+    } cases[] = {
+        {kStranger, kRoot, 01777, false},  // /tmp, another user's link
+        {kUser, kRoot, 01777, true},       // /tmp, the user's own link
+        {kRoot, kRoot, 01777, true},       // the folder owner's
+        {kStranger, kStranger, 01777, true},
+        {kStranger, kRoot, 01775, true},   // not writable by everybody
+        {kStranger, kRoot, 00777, true},   // not sticky
+        {kStranger, kUser, 00755, true},   // an ordinary folder
+        {kStranger, kUser, 01757, false},  // sticky and everybody's, whoever owns it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MayFollowLink({c.linkOwner, c.folderOwner, c.folderMode}, kUser), c.followed)
+            << c.linkOwner << " " << c.folderOwner << " " << std::oct << c.folderMode;
+    }
+}
+
+// A settings file the user linked into a shared project folder is written
+// through the link, and only our own folder becomes private.
+TEST_F(AtomicFileTest, SettingsWrittenThroughALinkLeaveTheTargetsFolderAlone) {
+    const std::string project = Path("project");
+    ASSERT_TRUE(CreateDirectories(project));
+    ASSERT_EQ(chmod(project.c_str(), 02775), 0);
+    const std::string folder = Path("config/scrivola");
+    ASSERT_TRUE(CreateDirectories(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const std::string target = WriteFile("project/registry.reg", "");
+    std::filesystem::create_symlink(target, folder + "/registry.reg");
+
+    ASSERT_TRUE(Registry(folder + "/registry.reg")
+                    .WriteValues("Software\\x", {{"UserPass", std::string("pw")}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/registry.reg"));
+    EXPECT_NE(ReadWholeFile(target).value_or("").find("UserPass"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(project.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 02775u);
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// A link the user planted in an ordinary folder is followed; a link through
+// a chain is resolved to its end.
+TEST_F(AtomicFileTest, OutputPathsResolveThroughLinksTheUserMayFollow) {
+    const std::string target = WriteFile("real/out.pdf", "old");
+    ASSERT_TRUE(CreateDirectories(Path("work")));
+    std::filesystem::create_symlink(Path("real"), Path("work/real-folder"));
+    std::filesystem::create_symlink(Path("work/real-folder/out.pdf"), Path("work/out.pdf"));
+    EXPECT_EQ(ResolveOutputPath(Path("work/out.pdf")), target);
+    EXPECT_EQ(ResolveOutputPath(Path("work/new.pdf")), Path("work/new.pdf"));
+    EXPECT_EQ(ResolveOutputPath("relative/a.pdf"), "relative/a.pdf");
+    std::filesystem::create_symlink(Path("work/loop"), Path("work/loop"));
+    std::string error;
+    EXPECT_FALSE(ResolveOutputPath(Path("work/loop"), &error));
+    EXPECT_NE(error.find("too many levels"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace platform

@@ -87,6 +87,24 @@ TEST_F(SpoolerTest, SubmitRunsTheBackendWithTheJobFileAndWaits) {
     EXPECT_EQ(spooler.Submit("Broken", job), -1);
 }
 
+// The backend learns the sender's job mark, and only that: a mark that
+// happens to be in the sender's own environment is not passed on.
+TEST_F(SpoolerTest, TheBackendGetsTheJobMarkOfThisProcessAlone) {
+    const std::string seen = Path("mark seen");
+    const std::string backend = WriteFile(
+        "marking backend", "#!/bin/sh\nprintf '%s' \"$SCRIVOLA_PRINT_JOB\" > '" + seen + "'\n");
+    chmod(backend.c_str(), 0700);
+    Spooler spooler = Spooler::CurrentUser();
+    ASSERT_TRUE(spooler.InstallPrinter(kVirtualPrinter, QuoteArgument(backend)));
+    m_home.Set(Spooler::kJobMarkVariable, "inherited");
+    for (const std::string mark : {"0123:4:5", ""}) {
+        Spooler::SetJobMark(mark);
+        EXPECT_EQ(spooler.Submit(kVirtualPrinter, Path("job.pdf")), 0);
+        EXPECT_EQ(ReadWholeFile(seen), mark);
+        EXPECT_EQ(Spooler::JobMark(), mark);
+    }
+}
+
 // A backend that hangs would keep the printer lock for every later job.
 TEST_F(SpoolerTest, AHungBackendIsEndedAtTheTimeLimit) {
     const std::string backend = WriteFile("hung backend", "#!/bin/sh\nsleep 30 &\nwait\n");

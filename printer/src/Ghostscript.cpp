@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BoundChild.h"
 #include "platform/DebugLog.h"
 #include "platform/Process.h"
 
@@ -75,9 +76,9 @@ std::vector<std::string> GhostscriptArguments(OutputFormat format, int resolutio
 
 std::optional<std::string> RunGhostscript(const std::vector<std::string>& arguments,
                                           std::uint32_t timeLimitMs) {
-    platform::ProcessOptions options;
-    options.captureOutput = true;
-    const platform::LimitedRun run = platform::RunWithTimeLimit(arguments, timeLimitMs, options);
+    // Ghostscript dies with the printer: a killed printer must not leave it
+    // filling a file that nobody will use.
+    const platform::LimitedRun run = RunBoundChild(arguments, timeLimitMs);
     if (!run.output.empty()) {
         platform::OutputDebugText("gs: " + run.output);
     }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "Ghostscript.h"
+#include "WorkFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Termination.h"
@@ -19,7 +21,6 @@ namespace folivo {
 
 namespace {
 
-constexpr char kTempPrefix[] = ".folivo-";
 constexpr int kMaxNameAttempts = 1000;
 
 std::string ErrnoText(const std::string& what) {
@@ -118,9 +119,14 @@ std::optional<std::string> CopyPdfJob(const std::string& job, int outputFd) {
     return error;
 }
 
-// A private temporary file beside the target, locked.
+// A private temporary file beside the target, named so that the next printer
+// can tell it was ours once we are gone (WorkFiles.h).
 std::optional<std::string> CreateTempBeside(const std::string& folder, std::string& tempPath) {
-    std::optional<std::string> created = platform::CreateUniqueFile(folder, kTempPrefix, ".part");
+    if (!NoteWorkFolder(folder)) {
+        return ErrnoText("cannot note the printer's work in " + WorkRecordFolder());
+    }
+    std::optional<std::string> created =
+        platform::CreateUniqueFile(folder, WorkFilePrefix(), ".part");
     if (!created) {
         return ErrnoText("cannot create a file in " + folder);
     }
@@ -180,7 +186,10 @@ std::string ImageExtension(const std::string& path) {
 // beside the target, then the pages are renamed into place, the first last.
 WriteResult WritePageImages(const std::string& job, const std::string& path, OutputFormat format,
                             int resolutionDpi) {
-    std::string scratch = platform::JoinPath(FolderOf(path), std::string(kTempPrefix) + "XXXXXX");
+    if (!NoteWorkFolder(FolderOf(path))) {
+        return Failed(ErrnoText("cannot note the printer's work in " + WorkRecordFolder()));
+    }
+    std::string scratch = platform::JoinPath(FolderOf(path), WorkFilePrefix() + "XXXXXX");
     if (::mkdtemp(scratch.data()) == nullptr) {
         return Failed(ErrnoText("cannot create a folder in " + FolderOf(path)));
     }
@@ -237,8 +246,17 @@ std::optional<std::string> OutputFolderProblem(const std::string& folder) {
     return std::nullopt;
 }
 
-WriteResult WriteJobToPath(const std::string& job, const std::string& path, OutputFormat format,
-                           int resolutionDpi) {
+WriteResult WriteJobToPath(const std::string& job, const std::string& requestedPath,
+                           OutputFormat format, int resolutionDpi) {
+    // Through a link only where the kernel's protected_symlinks would follow
+    // it; the file replaced is then the link's target, and the link stays.
+    std::string refusal;
+    const std::optional<std::string> resolved =
+        platform::ResolveOutputPath(requestedPath, &refusal);
+    if (!resolved) {
+        return Failed(refusal);
+    }
+    const std::string& path = *resolved;
     if (std::optional<std::string> problem = OutputFolderProblem(FolderOf(path))) {
         return Failed(*problem);
     }
@@ -251,8 +269,15 @@ WriteResult WriteJobToPath(const std::string& job, const std::string& path, Outp
     return WriteSingleFile(job, path, format, resolutionDpi);
 }
 
-WriteResult WriteJobToNewFile(const std::string& job, const std::string& folder,
+WriteResult WriteJobToNewFile(const std::string& job, const std::string& requestedFolder,
                               long long unixSeconds) {
+    std::string refusal;
+    const std::optional<std::string> resolved =
+        platform::ResolveOutputPath(requestedFolder, &refusal);
+    if (!resolved) {
+        return Failed(refusal);
+    }
+    const std::string& folder = *resolved;
     platform::CreateDirectories(folder);
     if (std::optional<std::string> problem = OutputFolderProblem(folder)) {
         return Failed(*problem);

@@ -8,10 +8,10 @@
 
 namespace folivo {
 
-OutputPlan PlanOutput(const scrivola::PrinterSettings& settings) {
+OutputPlan PlanOutput(const scrivola::PrinterSettings& settings, bool forThisJob) {
     OutputPlan plan;
     plan.resolutionDpi = ResolutionDpi(settings.Resolution);
-    if (settings.AutomaticOutput == 1 && settings.AutomaticValue == 2 &&
+    if (forThisJob && settings.AutomaticOutput == 1 && settings.AutomaticValue == 2 &&
         !settings.AutomaticDirectory.empty()) {
         plan.exactPath = true;
         plan.path = settings.AutomaticDirectory;

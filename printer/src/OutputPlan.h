@@ -12,15 +12,17 @@ enum class OutputFormat { Pdf, Tiff, Png, Jpeg, Bmp };
 
 struct OutputPlan {
     // With AutomaticOutput 1, AutomaticValue 2 and a path in
-    // AutomaticDirectory the job goes to exactly that path; otherwise to a
-    // new file in the default folder.
+    // AutomaticDirectory, set for this very job, the job goes to exactly
+    // that path; otherwise to a new file in the default folder.
     bool exactPath = false;
     std::string path;  // the exact path, or the default folder
     OutputFormat format = OutputFormat::Pdf;
     int resolutionDpi = 300;
 };
 
-OutputPlan PlanOutput(const scrivola::PrinterSettings& settings);
+// `forThisJob`: the automatic output was configured for the job at hand
+// (scrivola::OwnerOfAutomaticOutput); any other job never goes there.
+OutputPlan PlanOutput(const scrivola::PrinterSettings& settings, bool forThisJob);
 
 // By the extension, without regard to case: .tif/.tiff, .png, .jpg/.jpeg,
 // .bmp; anything else is written as PDF.

@@ -1,17 +1,21 @@
 #include "PrinterCommand.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <vector>
 
 #include "JobWriter.h"
 #include "OutputPlan.h"
+#include "WorkFiles.h"
 #include "platform/Process.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Spooler.h"
 #include "printing/DefaultPrinter.h"
+#include "printing/PrintJobMark.h"
+#include "printing/PrinterJobLock.h"
 #include "printing/PrinterSettings.h"
 
 namespace folivo {
@@ -20,6 +24,10 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
+// A converter's job that no longer matches the configuration (its sender
+// ended or let the lock go): kept in a new file, but the sender must not
+// take it for its output.
+constexpr int kMarkNotHonoured = 3;
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: folivoprint --install [--system] | --uninstall [--system] | --status | JOBFILE\n"
@@ -98,6 +106,36 @@ scrivola::PrinterSettings CurrentSettings() {
     return settings;
 }
 
+std::string SenderOf(const scrivola::PrinterSettings& settings) {
+    const std::optional<scrivola::JobMark> mark = scrivola::ParseJobMark(settings.AutomaticJob);
+    return mark ? "process " + std::to_string(mark->sender.pid) : "unknown";
+}
+
+void SayWhereJobsGo(const scrivola::PrinterSettings& settings) {
+    const std::string folder = PlanOutput(settings, false).path;
+    switch (scrivola::OwnerOfAutomaticOutput(settings, "", scrivola::PrinterJobLockPath())) {
+        case scrivola::AutomaticOutputOwner::None:
+        case scrivola::AutomaticOutputOwner::ThisJob:  // asked without a mark: never
+            break;
+        case scrivola::AutomaticOutputOwner::AnotherJob:
+            if (settings.AutomaticJob.empty()) {
+                std::cout << "The automatic output to " << settings.AutomaticDirectory
+                          << " was set by no running conversion and is not used.\n";
+            } else {
+                std::cout << "The job of the running conversion (" << SenderOf(settings)
+                          << ") is written to " << settings.AutomaticDirectory
+                          << "; any other job goes to a new file.\n";
+            }
+            break;
+        case scrivola::AutomaticOutputOwner::Ended:
+            std::cout << "The automatic output to " << settings.AutomaticDirectory
+                      << " was left by a conversion that has ended (" << SenderOf(settings)
+                      << "); it is not used and is removed at the next job.\n";
+            break;
+    }
+    std::cout << "Jobs are written to new files in " << folder << ".\n";
+}
+
 int Status() {
     const platform::Spooler spooler = platform::Spooler::CurrentUser();
     const std::optional<std::string> backend =
@@ -110,19 +148,56 @@ int Status() {
               << (spooler.IsInstalledForUser(scrivola::kVirtualPrinterName) ? "for this user"
                                                                             : "for every user")
               << " (backend " << *backend << ").\n";
-    const OutputPlan plan = PlanOutput(CurrentSettings());
-    if (plan.exactPath) {
-        std::cout << "The next job is written to " << plan.path << ".\n";
-    } else {
-        std::cout << "Jobs are written to new files in " << plan.path << ".\n";
-    }
+    SayWhereJobsGo(CurrentSettings());
     return 0;
 }
 
+// The mark the sender gave this job ("" for a print of any other program).
+std::string MarkOfThisJob() {
+    const char* mark = std::getenv(platform::Spooler::kJobMarkVariable);
+    return mark != nullptr ? mark : "";
+}
+
+// Whose job the automatic output is; a stale one is removed on the way.
+bool AutomaticOutputIsThisJobs(const scrivola::PrinterSettings& settings) {
+    const std::string lockPath = scrivola::PrinterJobLockPath();
+    switch (scrivola::OwnerOfAutomaticOutput(settings, MarkOfThisJob(), lockPath)) {
+        case scrivola::AutomaticOutputOwner::ThisJob:
+            return true;
+        case scrivola::AutomaticOutputOwner::Ended:
+            if (scrivola::ClearEndedAutomaticOutput(settings.AutomaticJob, lockPath)) {
+                std::cerr << "folivoprint: removed the automatic output to "
+                          << settings.AutomaticDirectory
+                          << ", left by a conversion that has ended (" << SenderOf(settings)
+                          << ")\n";
+            }
+            return false;
+        case scrivola::AutomaticOutputOwner::AnotherJob:
+            std::cerr << "folivoprint: the automatic output to " << settings.AutomaticDirectory
+                      << " is not for this job; it goes to a new file\n";
+            return false;
+        case scrivola::AutomaticOutputOwner::None:
+            break;
+    }
+    return false;
+}
+
+// This printer's unfinished files are gone when it returns; its note of
+// where they were goes too.
+struct WorkRecord {
+    ~WorkRecord() { ForgetWorkFolders(); }
+};
+
 int PrintJob(const std::string& job) {
+    RemoveFilesOfEndedPrinters();
+    const WorkRecord record;
     scrivola::PrinterSettings settings;
     scrivola::LoadPrinterSettings(settings);
-    const OutputPlan plan = PlanOutput(settings);
+    const bool forThisJob = AutomaticOutputIsThisJobs(settings);
+    // A converter's job that is not honoured is kept, but its sender must
+    // not wait for a file that will not come.
+    const bool markNotHonoured = !forThisJob && !MarkOfThisJob().empty();
+    const OutputPlan plan = PlanOutput(settings, forThisJob);
     WriteResult result;
     if (plan.exactPath) {
         result = WriteJobToPath(job, plan.path, plan.format, plan.resolutionDpi);
@@ -135,6 +210,12 @@ int PrintJob(const std::string& job) {
     if (result.error) {
         std::cerr << "folivoprint: " << *result.error << "\n";
         return kFailure;
+    }
+    if (markNotHonoured) {
+        std::cerr << "folivoprint: the job's mark does not match the printer's configuration "
+                     "(its conversion ended or does not hold the printer lock); it was kept in "
+                  << result.path << "\n";
+        return kMarkNotHonoured;
     }
     if (settings.AutoView == 1) {
         platform::ShellOpen(result.path);

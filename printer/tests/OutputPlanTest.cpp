@@ -18,12 +18,12 @@ TEST(OutputPlanTest, OnlyTheAutomaticFileConfigurationNamesTheExactPath) {
         int automaticOutput;
         int automaticValue;
         const char* directory;
+        bool forThisJob;
         bool exact;
     } cases[] = {
-        {1, 2, "/out/a.pdf", true},
-        {0, 2, "/out/a.pdf", false},
-        {1, 1, "/out/a.pdf", false},
-        {1, 2, "", false},
+        {1, 2, "/out/a.pdf", true, true},  {1, 2, "/out/a.pdf", false, false},
+        {0, 2, "/out/a.pdf", true, false}, {1, 1, "/out/a.pdf", true, false},
+        {1, 2, "", true, false},
     };
     testsupport::PrivateHome folder;
     for (const auto& c : cases) {
@@ -31,8 +31,9 @@ TEST(OutputPlanTest, OnlyTheAutomaticFileConfigurationNamesTheExactPath) {
         settings.AutomaticOutput = c.automaticOutput;
         settings.AutomaticValue = c.automaticValue;
         settings.AutomaticDirectory = c.directory;
-        const OutputPlan plan = PlanOutput(settings);
-        EXPECT_EQ(plan.exactPath, c.exact) << c.automaticOutput << c.automaticValue << c.directory;
+        const OutputPlan plan = PlanOutput(settings, c.forThisJob);
+        EXPECT_EQ(plan.exactPath, c.exact)
+            << c.automaticOutput << c.automaticValue << c.directory << c.forThisJob;
         EXPECT_EQ(plan.path,
                   c.exact ? std::string(c.directory) : folder.Path("home/Documents/Folivo"));
     }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/Spooler.h"
 #include "printing/DefaultPrinter.h"
+#include "printing/PrintJobMark.h"
+#include "printing/PrinterJobLock.h"
 #include "printing/PrinterSettings.h"
 #include "testing/MinimalPdf.h"
 #include "testing/PrivateHome.h"
@@ -29,11 +34,14 @@ struct ProgramRun {
     std::string output;  // standard output and error
 };
 
-ProgramRun Folivoprint(const std::vector<std::string>& arguments) {
+// `mark`: the job mark the spooler would hand over ("" for a print of some
+// other program).
+ProgramRun Folivoprint(const std::vector<std::string>& arguments, const std::string& mark = "") {
     std::vector<std::string> command = {ProgramPath()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     platform::ProcessOptions options;
     options.captureOutput = true;
+    options.environment = {std::string(platform::Spooler::kJobMarkVariable) + "=" + mark};
     auto process = platform::Process::StartArguments(command, options);
     ProgramRun run;
     if (process) {
@@ -53,15 +61,32 @@ class PrinterCommandTest : public ::testing::Test {
         platform::CreateDirectories(folder.Path("out"));
         testsupport::WriteFile(job, testpdf::MinimalPdf(2));
     }
+    // As a conversion does it: under the printer lock, which the test then
+    // holds until it ends.
     void Configure(const std::string& output, int autoView = 0) {
+        lock.emplace();
+        ASSERT_TRUE(lock->Held());
         ASSERT_TRUE(scrivola::ConfigurePrinterForJob(output));
         scrivola::PrinterSettings settings;
         scrivola::LoadPrinterSettings(settings);
         settings.AutoView = autoView;
         scrivola::SavePrinterSettings(settings);
     }
+    void TearDown() override { platform::Spooler::SetJobMark(""); }
+    static std::string Mark() { return platform::Spooler::JobMark(); }
+    std::vector<std::string> DefaultFolderFiles() const {
+        std::vector<std::string> names;
+        const std::string defaultFolder = folder.Path("home/Documents/Folivo");
+        if (platform::IsDirectory(defaultFolder)) {
+            for (const auto& entry : std::filesystem::directory_iterator(defaultFolder)) {
+                names.push_back(entry.path().string());
+            }
+        }
+        return names;
+    }
     testsupport::PrivateHome folder;
     const std::string job = folder.Path("job.pdf");
+    std::optional<scrivola::PrinterJobLock> lock;
 };
 
 TEST_F(PrinterCommandTest, InstallsItselfSaysWhereItWritesAndUninstalls) {
@@ -98,9 +123,53 @@ TEST_F(PrinterCommandTest, JobFromTheSpoolerLandsAtTheConfiguredPath) {
     EXPECT_EQ(testsupport::ReadFile(output), testsupport::ReadFile(job));
 }
 
+// The configured path belongs to one job: the one whose mark the
+// configuration carries, sent by the process that holds the printer lock.
+// Every other job is kept in a new file of the default folder.
+TEST_F(PrinterCommandTest, OnlyTheMarkedJobOfTheLockHolderGoesToTheConfiguredPath) {
+    enum class Sent { Unmarked, OtherMark, OwnMark };
+    const struct {
+        Sent sent;
+        bool lockHeld;
+        bool toConfiguredPath;
+        int status;
+        bool configurationRemoved;
+    } cases[] = {
+        {Sent::OwnMark, true, true, 0, false},
+        {Sent::Unmarked, true, false, 0, false},   // another program's print
+        {Sent::OtherMark, true, false, 3, false},  // some earlier job's
+        {Sent::OwnMark, false, false, 3, true},    // the sender let the lock go
+        {Sent::Unmarked, false, false, 0, true},
+    };
+    const std::string output = folder.Path("out/report.pdf");
+    const std::string otherMark = scrivola::FormatJobMark(scrivola::NewJobMark());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.sent) << " lock " << c.lockHeld);
+        testsupport::WriteFile(output, "%PDF-1.4 the user's earlier file\n");
+        Configure(output);
+        const std::string mark = Mark();
+        if (!c.lockHeld) {
+            lock.reset();
+        }
+        const std::size_t filesBefore = DefaultFolderFiles().size();
+        const ProgramRun run = Folivoprint({job}, c.sent == Sent::OwnMark     ? mark
+                                                  : c.sent == Sent::OtherMark ? otherMark
+                                                                              : "");
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(testsupport::ReadFile(output) == testsupport::ReadFile(job), c.toConfiguredPath);
+        EXPECT_EQ(DefaultFolderFiles().size(), filesBefore + (c.toConfiguredPath ? 0 : 1))
+            << run.output;
+        scrivola::PrinterSettings settings;
+        scrivola::LoadPrinterSettings(settings);
+        EXPECT_EQ(settings.AutomaticJob.empty(), c.configurationRemoved);
+        EXPECT_EQ(settings.AutomaticDirectory.empty(), c.configurationRemoved);
+        lock.reset();
+    }
+}
+
 TEST_F(PrinterCommandTest, MissingOutputFolderFailsWithAReason) {
     Configure(folder.Path("missing/result.pdf"));
-    const ProgramRun run = Folivoprint({job});
+    const ProgramRun run = Folivoprint({job}, Mark());
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(Contains(run.output, "does not exist")) << run.output;
 }
@@ -119,7 +188,7 @@ TEST_F(PrinterCommandTest, AutoViewOpensTheResult) {
     folder.Set("SCRIVOLA_OPEN_COMMAND", platform::QuoteArgument(folder.Path("opener")));
     const std::string output = folder.Path("out/viewed.pdf");
     Configure(output, 1);
-    EXPECT_EQ(Folivoprint({job}).status, 0);
+    EXPECT_EQ(Folivoprint({job}, Mark()).status, 0);
     EXPECT_EQ(testsupport::ReadFile(opened), output);
 }
 

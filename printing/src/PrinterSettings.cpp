@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -11,6 +12,8 @@
 
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/Spooler.h"
+#include "printing/PrintJobMark.h"
 
 namespace scrivola {
 namespace {
@@ -125,11 +128,17 @@ platform::RegistryValue StoredForm(const Field& field, const PrinterSettings& se
 
 bool WritePrinterSettings(const PrinterSettings& settings) {
     StoredValues values;
-    values.reserve(kFieldCount);
+    values.reserve(kFieldCount + 1);
     for (const Field* field : FieldsOrderedBy(&Field::writePosition)) {
         values.emplace_back(field->name, StoredForm(*field, settings));
     }
-    return platform::Registry::CurrentUser().WriteValues(kPrinterSettingsKey, values);
+    std::vector<std::string> removed;
+    if (settings.AutomaticJob.empty()) {
+        removed.emplace_back(kJobMarkValue);
+    } else {
+        values.emplace_back(kJobMarkValue, settings.AutomaticJob);
+    }
+    return platform::Registry::CurrentUser().WriteValues(kPrinterSettingsKey, values, removed);
 }
 
 }  // namespace
@@ -163,6 +172,9 @@ void LoadPrinterSettings(PrinterSettings& settings) {
     for (const Field* field : FieldsOrderedBy(&Field::readPosition)) {
         ReadField(*field, *stored, settings);
     }
+    const platform::RegistryValue* mark = FindValue(*stored, kJobMarkValue);
+    const auto* markText = mark ? std::get_if<std::string>(mark) : nullptr;
+    settings.AutomaticJob = markText ? *markText : std::string();
     if (settings.EncryBits != 5 && settings.EncryBits != 16) {
         settings.EncryBits = 5;
     }
@@ -172,32 +184,54 @@ void SavePrinterSettings(const PrinterSettings& settings) {
     WritePrinterSettings(settings);
 }
 
+std::string AbsoluteOutputPath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
 bool ConfigurePrinterForJob(const std::string& workingOutput, PrinterJobValues* previous) {
     // A path the printer's field cannot hold would be cut into another,
     // valid-looking path; the job fails instead.
-    if (workingOutput.empty() || workingOutput.size() > kPrinterTextCapacity) {
+    const std::string path = AbsoluteOutputPath(workingOutput);
+    if (path.empty() || path.front() != '/' || path.size() > kPrinterTextCapacity) {
         return false;
     }
     PrinterSettings settings;
     LoadPrinterSettings(settings);
     if (previous != nullptr) {
-        *previous = {settings.AutomaticOutput, settings.AutomaticValue, settings.AutoView,
-                     settings.AutomaticDirectory};
+        // A marked configuration was some conversion's job, never the
+        // user's own choice: what comes back after this job is none.
+        *previous = settings.AutomaticJob.empty()
+                        ? PrinterJobValues{settings.AutomaticOutput, settings.AutomaticValue,
+                                           settings.AutoView, settings.AutomaticDirectory}
+                        : PrinterJobValues{0, settings.AutomaticValue, settings.AutoView, ""};
     }
+    const std::string mark = FormatJobMark(NewJobMark());
     settings.AutomaticOutput = 1;
     settings.AutomaticValue = 2;
     settings.AutoView = 0;
-    settings.AutomaticDirectory = workingOutput;
-    return WritePrinterSettings(settings);
+    settings.AutomaticDirectory = path;
+    settings.AutomaticJob = mark;
+    if (!WritePrinterSettings(settings)) {
+        return false;
+    }
+    platform::Spooler::SetJobMark(mark);
+    return true;
 }
 
 bool RestorePrinterAfterJob(const PrinterJobValues& previous) {
+    platform::Spooler::SetJobMark("");
     PrinterSettings settings;
     LoadPrinterSettings(settings);
     settings.AutomaticOutput = previous.AutomaticOutput;
     settings.AutomaticValue = previous.AutomaticValue;
     settings.AutoView = previous.AutoView;
     settings.AutomaticDirectory = previous.AutomaticDirectory;
+    settings.AutomaticJob.clear();
     return WritePrinterSettings(settings);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/Spooler.h"
+#include "printing/PrintJobMark.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
@@ -84,7 +88,10 @@ TEST_F(PrinterSettingsTest, FirstJobCreatesTheKeyWithAllValuesInWriteOrder) {
     ASSERT_TRUE(ConfigurePrinterForJob(output));
 
     EXPECT_EQ(m_registry.FilePath(), m_folder / "config/scrivola/registry.reg");
-    EXPECT_EQ(StoredNames(), kWriteOrder);
+    // The printer's 39 values, and the mark of the job while it runs.
+    std::vector<std::string> withMark = kWriteOrder;
+    withMark.push_back(kJobMarkValue);
+    EXPECT_EQ(StoredNames(), withMark);
 
     // The four per-job values ...
     EXPECT_EQ(Dword("AutomaticOutput"), 1u);
@@ -156,8 +163,66 @@ TEST_F(PrinterSettingsTest, UserConfigurationSurvivesAJobUnchanged) {
     EXPECT_EQ(Dword("Scale"), 80u);
     EXPECT_EQ(Dword("Compatible"), 4u);
     EXPECT_EQ(Text("AutoExecProgram"), "/usr/bin/true");
-    EXPECT_EQ(Dword("AutoView"), 0u);  // per job
-    EXPECT_EQ(StoredNames().size(), kWriteOrder.size());
+    EXPECT_EQ(Dword("AutoView"), 0u);                         // per job
+    EXPECT_EQ(StoredNames().size(), kWriteOrder.size() + 1);  // and the job mark
+}
+
+// The configuration names the job it is for, with an absolute path; the
+// spooler hands the same mark to the printer. Afterwards neither is left.
+TEST_F(PrinterSettingsTest, AJobMarksTheConfigurationWithAnAbsolutePathUntilItIsRestored) {
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.MakeFolder("docs"));
+    PrinterJobValues previous;
+    const bool configured = ConfigurePrinterForJob("report.pdf", &previous);
+    std::filesystem::current_path(current);
+    ASSERT_TRUE(configured);
+
+    EXPECT_EQ(Text("AutomaticDirectory"), m_folder / "docs/report.pdf");
+    const std::optional<JobMark> mark = ParseJobMark(Text(kJobMarkValue));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->sender, CurrentProcessIdentity());
+    EXPECT_EQ(platform::Spooler::JobMark(), Text(kJobMarkValue));
+
+    ASSERT_TRUE(RestorePrinterAfterJob(previous));
+    EXPECT_EQ(Text(kJobMarkValue), "<missing>");
+    EXPECT_EQ(platform::Spooler::JobMark(), "");
+    EXPECT_EQ(Text("AutomaticDirectory"), "");
+    EXPECT_EQ(StoredNames(), kWriteOrder);
+}
+
+// What a killed conversion left is not put back after the next job: the
+// printer would otherwise keep pointing at that file for good.
+TEST_F(PrinterSettingsTest, AConfigurationLeftByAnEndedJobIsNotRestored) {
+    const std::string staleMark = "0123456789abcdef0123456789abcdef:999999999:1";
+    ASSERT_TRUE(m_registry.WriteValues(kPrinterSettingsKey,
+                                       {{"AutomaticOutput", std::uint32_t{1}},
+                                        {"AutomaticDirectory", m_folder / "old/report.pdf"},
+                                        {kJobMarkValue, staleMark}}));
+    PrinterJobValues previous;
+    ASSERT_TRUE(ConfigurePrinterForJob(m_folder / "new.pdf", &previous));
+    ASSERT_TRUE(RestorePrinterAfterJob(previous));
+    EXPECT_EQ(Dword("AutomaticOutput"), 0u);
+    EXPECT_EQ(Text("AutomaticDirectory"), "");
+    EXPECT_EQ(Text(kJobMarkValue), "<missing>");
+}
+
+TEST(JobMarkTest, MarksAndProcessIdentitiesReadBackAndRejectDamage) {
+    const JobMark mark = NewJobMark();
+    EXPECT_EQ(mark.id.size(), 32u);
+    EXPECT_NE(NewJobMark().id, mark.id);
+    const std::optional<JobMark> back = ParseJobMark(FormatJobMark(mark));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, mark.id);
+    EXPECT_EQ(back->sender, mark.sender);
+    EXPECT_TRUE(IsRunning(mark.sender));
+    EXPECT_FALSE(IsRunning({mark.sender.pid, mark.sender.startTime + 1}));
+    for (const char* damaged :
+         {"", "0123456789abcdef0123456789abcdef", "0123456789abcdef0123456789abcdef:12",
+          "0123456789ABCDEF0123456789abcdef:12:3", "0123:12:3",
+          "0123456789abcdef0123456789abcdef:-12:3", "0123456789abcdef0123456789abcdef:12:3:4",
+          "0123456789abcdef0123456789abcdef:12:x"}) {
+        EXPECT_FALSE(ParseJobMark(damaged)) << damaged;
+    }
 }
 
 TEST_F(PrinterSettingsTest, PathsThePrinterCannotTakeLeaveTheKeyUntouched) {

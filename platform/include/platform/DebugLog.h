@@ -1,6 +1,7 @@
 #pragma once
 // The debugger output channel: text is appended to the file named by
-// SCRIVOLA_DEBUG_LOG when that variable is set, and dropped otherwise.
+// SCRIVOLA_DEBUG_LOG when that variable is set, and dropped otherwise. Only
+// a regular file of the user's own, reached without a link, receives it.
 #include <string_view>
 
 namespace platform {

@@ -43,10 +43,12 @@ class Registry {
     std::optional<std::uint32_t> QueryDword(std::string_view key, std::string_view name) const;
     std::optional<std::string> QueryString(std::string_view key, std::string_view name) const;
 
-    // Creates the key when missing, then sets the values in the given order,
-    // all in one locked rewrite of the file.
+    // Creates the key when missing, then sets the values in the given order
+    // and removes the values named in `removedNames`, all in one locked
+    // rewrite of the file.
     bool WriteValues(std::string_view key,
-                     const std::vector<std::pair<std::string, RegistryValue>>& values);
+                     const std::vector<std::pair<std::string, RegistryValue>>& values,
+                     const std::vector<std::string>& removedNames = {});
     bool SetDword(std::string_view key, std::string_view name, std::uint32_t value);
     bool SetString(std::string_view key, std::string_view name, std::string_view value);
     bool CreateKey(std::string_view key);

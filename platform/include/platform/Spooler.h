@@ -13,7 +13,9 @@
 //   Software\Scrivola\Spooler            "DefaultPrinter"="<name>"
 //
 // A printer's backend is a command line; a job is printed by running it with
-// the job file's path appended as one more (quoted) argument.
+// the job file's path appended as one more (quoted) argument, and with the
+// sending process's job mark (SetJobMark) in the environment variable
+// SCRIVOLA_PRINT_JOB, empty when it has none.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,9 +65,16 @@ class Spooler {
     // cannot be started; kBackendTimedOut when it was killed for taking too
     // long (a hung backend would hold the printer lock for every later job).
     static constexpr std::uint32_t kBackendTimeLimitMs = 5 * 60 * 1000;
+    static constexpr char kJobMarkVariable[] = "SCRIVOLA_PRINT_JOB";
     static constexpr int kBackendTimedOut = -2;
     int Submit(std::string_view printer, std::string_view jobFile,
                std::uint32_t timeLimitMs = kBackendTimeLimitMs);
+
+    // The mark of the job this process prints now ("" for none). A printer
+    // whose configuration a program set for its own job can tell that job
+    // from a print of any other program by it.
+    static void SetJobMark(std::string mark);
+    static std::string JobMark();
 
   private:
     Registry m_registry;

@@ -11,6 +11,11 @@ namespace scrivola {
 // Below HKEY_CURRENT_USER; the printer reads its values from here.
 inline constexpr char kPrinterSettingsKey[] = "Software\\folivosoft\\folivoprint";
 
+// One value beside the printer's own 39, present only while a conversion's
+// job runs: the mark of the job that the automatic output is for
+// (printing/PrintJobMark.h).
+inline constexpr char kJobMarkValue[] = "AutomaticJob";
+
 // Longest text, in characters, that the printer's text values and passwords
 // hold (fields of 256 and 32 bytes with their terminating zero).
 inline constexpr std::size_t kPrinterTextCapacity = 255;
@@ -62,13 +67,16 @@ struct PrinterSettings {
     std::int32_t Links_LineStyle = 0;
     std::int32_t Links_LineSize = 0;
     std::int32_t General_PageRotateAngle = 0;
+    // Not one of the printer's values: the kJobMarkValue ("" when absent).
+    std::string AutomaticJob;
 };
 
 // Fills the record from the current user's registry; what cannot be read
 // keeps its default. A missing key is created with every default.
 void LoadPrinterSettings(PrinterSettings& settings);
 
-// Writes all 39 values in one locked rewrite of the registry file.
+// Writes all 39 values in one locked rewrite of the registry file, with the
+// job mark, or without it when it is empty.
 void SavePrinterSettings(const PrinterSettings& settings);
 
 // The values a job changes, as they were before it.
@@ -79,14 +87,23 @@ struct PrinterJobValues {
     std::string AutomaticDirectory;
 };
 
-// Points the printer's next job at `workingOutput` without any prompt, and
-// tells what the changed values were. False (and the key untouched) when the
-// path is empty or does not fit the printer's field; false also when the
-// configuration could not be written.
+// The path as the printer is given it: absolute, below the current folder
+// when it is relative (the printer runs elsewhere, and so does any later job).
+std::string AbsoluteOutputPath(const std::string& path);
+
+// Points this process's next job at `workingOutput` (made absolute) without
+// any prompt, and tells what the changed values were. The configuration is
+// marked with a new job mark, which the spooler hands to the printer with
+// this process's jobs; the printer honours it only while this process holds
+// the printer lock (PrinterJobLock). A configuration left marked by an ended
+// conversion counts as no automatic output. False (and the key untouched)
+// when the path is empty or does not fit the printer's field; false also
+// when the configuration could not be written.
 bool ConfigurePrinterForJob(const std::string& workingOutput, PrinterJobValues* previous = nullptr);
 
-// Puts back what ConfigurePrinterForJob changed, so that the next print to
-// the virtual printer, from any program, no longer replaces the job's file.
+// Puts back what ConfigurePrinterForJob changed and removes the job mark, so
+// that the next print to the virtual printer, from any program, no longer
+// goes to the job's file.
 bool RestorePrinterAfterJob(const PrinterJobValues& previous);
 
 // The stored form of PageW and PageH and back, through a 32-bit float.

@@ -37,7 +37,7 @@ int ConvertDocument(const std::string& input, const std::string& workingOutput,
     // A path the printer cannot be given would send the job elsewhere.
     PrinterJobValues previousPrinterValues;
     if (!ConfigurePrinterForJob(workingOutput, &previousPrinterValues)) {
-        if (workingOutput.size() <= kPrinterTextCapacity) {
+        if (AbsoluteOutputPath(workingOutput).size() <= kPrinterTextCapacity) {
             ReportUnwritablePrinterSettings();
         }
         return 0;

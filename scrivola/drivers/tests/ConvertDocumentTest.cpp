@@ -81,8 +81,10 @@ TEST_F(ConvertDocumentTest, PrintsThroughTheVirtualPrinterAndRestoresItsSettings
     auto log = std::make_shared<CallLog>();
     auto app = WordThatPrints(log, false);
     PrinterSettings whilePrinting;
+    std::string markWhilePrinting;
     app->OnCall(302, InvokeKind::Method, [&] {
         LoadPrinterSettings(whilePrinting);
+        markWhilePrinting = platform::Spooler::JobMark();
         std::ofstream(output) << "%PDF-";
     });
     ScopedClass word("Word.Application", testing::HandOut(std::move(app)));
@@ -91,6 +93,9 @@ TEST_F(ConvertDocumentTest, PrintsThroughTheVirtualPrinterAndRestoresItsSettings
     EXPECT_EQ(whilePrinting.AutomaticDirectory, output);
     EXPECT_EQ(whilePrinting.AutomaticOutput, 1);
     EXPECT_EQ(whilePrinting.AutoView, 0);
+    // Marked for this job, the mark the spooler hands the printer meanwhile.
+    EXPECT_EQ(whilePrinting.AutomaticJob, markWhilePrinting);
+    EXPECT_FALSE(markWhilePrinting.empty());
 
     PrinterSettings after;
     LoadPrinterSettings(after);
@@ -98,6 +103,8 @@ TEST_F(ConvertDocumentTest, PrintsThroughTheVirtualPrinterAndRestoresItsSettings
     EXPECT_EQ(after.AutomaticOutput, 0);
     EXPECT_EQ(after.AutomaticValue, 2);
     EXPECT_EQ(after.AutoView, 1);
+    EXPECT_EQ(after.AutomaticJob, "");
+    EXPECT_EQ(platform::Spooler::JobMark(), "");
     EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
 }
 

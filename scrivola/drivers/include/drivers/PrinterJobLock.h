@@ -1,31 +1,3 @@
 #pragma once
-// The per-user lock that one conversion holds from configuring the virtual
-// printer until the default printer is back, and on through the merge into
-// an existing output, so that a second conversion waits instead of
-// redirecting the first one's job or merging into the same file.
-#include <string>
-
-namespace scrivola {
-
-// "printer.lock" in the user's configuration folder.
-std::string PrinterJobLockPath();
-
-class PrinterJobLock {
-  public:
-    // Blocks until the lock is ours. When the lock cannot be taken, Held()
-    // is false and the job must not run: unlocked, it could redirect another
-    // conversion's job or have its own redirected. A lock this thread
-    // already holds on the same file is taken again at once (the conversion
-    // loop holds it around the printer's part of the job).
-    explicit PrinterJobLock(const std::string& lockPath = PrinterJobLockPath());
-    ~PrinterJobLock();
-    PrinterJobLock(const PrinterJobLock&) = delete;
-    PrinterJobLock& operator=(const PrinterJobLock&) = delete;
-
-    bool Held() const { return m_held; }
-
-  private:
-    bool m_held = false;
-};
-
-}  // namespace scrivola
+// The converter takes the printer lock that the printer itself looks at.
+#include "printing/PrinterJobLock.h"

@@ -1,4 +1,4 @@
-#include "drivers/PrinterJobLock.h"
+#include "printing/PrinterJobLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Termination.h"
+#include "printing/PrintJobMark.h"
 
 namespace scrivola {
 
@@ -47,6 +48,13 @@ int OpenAndLock(const std::string& lockPath) {
             ::close(fd);
             return -1;
         }
+    }
+    // Who holds it, for the printer to compare with a job's sender.
+    const std::string holder = FormatProcessIdentity(CurrentProcessIdentity()) + "\n";
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
+        platform::OutputDebugText("cannot note the holder in " + lockPath + ": " +
+                                  std::strerror(errno) + "\n");
     }
     return fd;
 }
