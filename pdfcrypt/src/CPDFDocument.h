@@ -51,7 +51,8 @@ class CPDFDocument {
     bool Seek(std::int64_t position);
 
     // Writer steps.
-    void PrepareEncryption(int keyLength, std::uint32_t permissionInput,
+    // False when the passwords or the system's random source do not allow the encryption.
+    bool PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                            std::string_view ownerPassword, std::string_view userPassword);
     // Encrypts every object's text in memory now. Without it, WriteTo encrypts each object as
     // it writes it and keeps no encrypted copy, so memory does not grow with the strings.

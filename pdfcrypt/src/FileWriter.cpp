@@ -2,6 +2,7 @@
 // trailer with the file identifier.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -76,7 +77,8 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         return Refuse("write", -1, -1, "no objects");
     }
     sink.Write("%PDF-");
-    sink.Write(VersionText(m_version));
+    // AES-256 came with PDF 1.7 (extension level 3); older headers would misname the file.
+    sink.Write(VersionText(m_encrypted && m_security.Aes() ? std::max(m_version, 1.7) : m_version));
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
@@ -113,12 +115,22 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                 continue;
             }
             entry.newOffset = sink.Position();
-            entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
-            sink.Write(entry.objectText.Body());
-            sink.Write(entry.objectText.Suffix());
+            if (const auto& rewritten = entry.rewritten) {
+                entry.writtenLength = static_cast<std::uint32_t>(
+                    rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
+                sink.Write(rewritten->head);
+                sink.Write(entry.objectText.Body().substr(rewritten->dataBegin,
+                                                          rewritten->dataLength));
+                sink.Write(rewritten->tail);
+            } else {
+                entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                sink.Write(entry.objectText.Body());
+                sink.Write(entry.objectText.Suffix());
+            }
             sink.Write("\n");
             if (EncryptedWhileWriting(i)) {
                 entry.objectText = ObjectText();
+                entry.rewritten.reset();
             }
         }
     }

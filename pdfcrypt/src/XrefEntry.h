@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ struct StreamLayout {
     std::uint32_t dataLength = 0;
     // The "stream" keyword, which ends the dictionary.
     std::uint32_t keyword = 0;
+};
+
+// A stream as written under AES-256, which makes the data longer: the rebuilt dictionary, the
+// keyword and the IV; then the whole blocks of the data, encrypted in place in the object's
+// text; then the last block and what followed the data.
+struct RewrittenStream {
+    std::string head;
+    std::uint32_t dataBegin = 0;
+    std::uint32_t dataLength = 0;
+    std::string tail;
 };
 
 // One row of the cross-reference table; the index in the table is the object number. Files can
@@ -38,6 +49,8 @@ struct XrefEntry {
     ObjectText objectText;
     // Set for a stream object once its text is loaded.
     std::optional<StreamLayout> stream;
+    // Set once an AES-256 stream is encrypted; the writer writes it instead of the text.
+    std::shared_ptr<RewrittenStream> rewritten;
 
     bool IsUnfilled() const { return type == kUnfilled; }
 };
