@@ -153,8 +153,23 @@ bool CPDFDocument::Normalise() {
             entry.offset = 0;
         }
     }
-    if (!entries.empty() && entries[0].offset > 0) {
+    if (!entries.empty() && (entries[0].offset > 0 || entries[0].IsCompressed())) {
         return Refuse("objects", 0, entries[0].offset, "object 0 is listed as in use");
+    }
+    // The input's cross-reference streams describe the input only; the writer writes its own.
+    if (!m_crossReferenceStreams.empty()) {
+        std::sort(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end());
+        for (XrefEntry& entry : entries) {
+            if (entry.offset > 0 && std::binary_search(m_crossReferenceStreams.begin(),
+                                                       m_crossReferenceStreams.end(),
+                                                       entry.offset)) {
+                entry.type = 'f';
+                entry.offset = 0;
+            }
+        }
+    }
+    if (m_hasCompressed && !CheckObjectStreams()) {
+        return false;
     }
     // Objects are loaded on two threads, each half until an object fails or the texts exceed
     // the budget; the pass after them loads whatever they left, in order, so the refusal (and
@@ -200,7 +215,8 @@ bool CPDFDocument::Normalise() {
     }
     // Without its catalog no reader finds the pages of the output.
     const auto root = static_cast<std::size_t>(m_xref.root);
-    if (m_xref.root <= 0 || root >= entries.size() || entries[root].offset <= 0) {
+    if (m_xref.root <= 0 || root >= entries.size() ||
+        (entries[root].offset <= 0 && !entries[root].IsCompressed())) {
         return Refuse("trailer", m_xref.root, -1, "/Root names no object of the file");
     }
     SeparateSharedTexts();
@@ -301,6 +317,9 @@ std::optional<std::int64_t> CPDFDocument::StreamLength(std::size_t number, std::
         return std::nullopt;
     }
     if (const auto reference = ParseReference(input, *value)) {
+        if (const auto compressed = CompressedInteger(*reference)) {
+            return compressed;
+        }
         const auto held = static_cast<std::size_t>(*reference);
         const XrefEntry* target = held < m_xref.entries.size() ? &m_xref.entries[held] : nullptr;
         const auto header =

@@ -78,7 +78,14 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     }
     sink.Write("%PDF-");
     // AES-256 came with PDF 1.7 (extension level 3); older headers would misname the file.
-    sink.Write(VersionText(m_encrypted && m_security.Aes() ? std::max(m_version, 1.7) : m_version));
+    double version = m_version;
+    if (m_hasCompressed) {
+        version = std::max(version, 1.5);
+    }
+    if (m_encrypted && m_security.Aes()) {
+        version = std::max(version, 1.7);
+    }
+    sink.Write(VersionText(version));
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
@@ -140,6 +147,12 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         return Refuse("write", -1, crossReference, "output would exceed 2 GiB");
     }
     m_crossReferenceOffset = crossReference;
+    // Objects kept inside object streams can only be listed by a cross-reference stream.
+    if (m_hasCompressed) {
+        m_wroteCrossReferenceStream = true;
+        WriteCrossReferenceStream(sink, crossReference);
+        return true;
+    }
     sink.Write("xref\n0 " + std::to_string(count) + "\n");
     // Rows go out in blocks, so a table of millions of rows is never held whole.
     std::string rows;
@@ -191,6 +204,7 @@ bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
 }
 
 bool CPDFDocument::WriteFile(const std::string& path) {
+    std::string failure;
     const bool replaced = ReplaceFileAtomically(
         path, [this](OutputSink& sink) { return WriteTo(sink); },
         [this](int fd) {
@@ -199,9 +213,10 @@ bool CPDFDocument::WriteFile(const std::string& path) {
                 return Refuse("output check", -1, -1, "cannot read the written file back");
             }
             return VerifyOutput(WindowedReader(fd), info.st_size);
-        });
+        },
+        &failure);
     if (!replaced) {
-        Refuse("write", -1, -1, "cannot write " + path);
+        Refuse("write", -1, -1, failure.empty() ? "cannot write " + path : failure);
     }
     return replaced;
 }

@@ -45,6 +45,10 @@ struct XrefEntry {
     // Where the writer put the object in the output.
     std::int64_t newOffset = 0;
     std::int32_t generation = -1;
+    // For a row of type 'c' (an object inside an object stream): the stream's object number and
+    // the object's place in it.
+    std::int32_t container = -1;
+    std::uint32_t indexInContainer = 0;
     std::uint8_t type = kUnfilled;
     ObjectText objectText;
     // Set for a stream object once its text is loaded.
@@ -53,6 +57,7 @@ struct XrefEntry {
     std::shared_ptr<RewrittenStream> rewritten;
 
     bool IsUnfilled() const { return type == kUnfilled; }
+    bool IsCompressed() const { return type == 'c'; }
 };
 
 struct CPDFXref {
