@@ -168,7 +168,8 @@ bool CPDFDocument::Normalise() {
             }
         }
     }
-    if (m_hasCompressed && !CheckObjectStreams()) {
+    // An encrypted file's object streams cannot be read without its key; it is refused later.
+    if (m_hasCompressed && !m_encrypted && !CheckObjectStreams()) {
         return false;
     }
     // Objects are loaded on two threads, each half until an object fails or the texts exceed
