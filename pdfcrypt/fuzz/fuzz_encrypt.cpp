@@ -65,8 +65,9 @@ int QpdfCheck(const std::string& bytes, const char* passwordOption) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    // Both levels, chosen by the input so the corpus keeps both in play.
-    const pdfcrypt::EncryptionSettings settings{size % 2 == 0 ? 128 : 40, 0x2C, "owner", "user"};
+    // Every level, chosen by the input so the corpus keeps all in play.
+    static constexpr int kLevels[] = {40, 128, 256};
+    const pdfcrypt::EncryptionSettings settings{kLevels[size % 3], 0x2C, "owner", "user"};
     std::string output;
     if (pdfcrypt::EncryptPDFBytes(input, settings, output) == 1) {
         // What the engine writes, it can read again, and it never encrypts twice.
