@@ -122,7 +122,7 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                 continue;
             }
             entry.newOffset = sink.Position();
-            if (const auto& rewritten = entry.rewritten) {
+            if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
                 entry.writtenLength = static_cast<std::uint32_t>(
                     rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
                 sink.Write(rewritten->head);
@@ -137,7 +137,6 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             sink.Write("\n");
             if (EncryptedWhileWriting(i)) {
                 entry.objectText = ObjectText();
-                entry.rewritten.reset();
             }
         }
     }

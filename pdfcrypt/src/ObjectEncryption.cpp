@@ -189,8 +189,8 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
         // The reader found /Length here; nothing else can reach this.
         throw std::logic_error("stream without /Length");
     }
-    auto rewritten = std::make_shared<RewrittenStream>();
-    std::string& head = rewritten->head;
+    RewrittenStream rewritten;
+    std::string& head = rewritten.head;
     head.reserve(dictionaryEnd + 64);
     const std::string newLength = std::to_string(ObjectCipher::AesSize(layout.dataLength));
     const auto copy = [&](std::size_t from, std::size_t to) {
@@ -227,16 +227,16 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     auto* data = reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
     cipher.AesInPlace(data, layout.dataLength, iv, last);
     head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
-    rewritten->dataBegin = layout.dataStart;
-    rewritten->dataLength = static_cast<std::uint32_t>(layout.dataLength -
-                                                       layout.dataLength % ObjectCipher::kBlock);
-    rewritten->tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
-    rewritten->tail.append(text.substr(layout.dataStart + layout.dataLength));
-    rewritten->tail.append(entry.objectText.Suffix());
+    rewritten.dataBegin = layout.dataStart;
+    rewritten.dataLength = static_cast<std::uint32_t>(layout.dataLength -
+                                                      layout.dataLength % ObjectCipher::kBlock);
+    rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    rewritten.tail.append(text.substr(layout.dataStart + layout.dataLength));
+    rewritten.tail.append(entry.objectText.Suffix());
     layout.keyword = static_cast<std::uint32_t>(keyword);
     layout.dataStart = static_cast<std::uint32_t>(dataStart);
     layout.dataLength = static_cast<std::uint32_t>(ObjectCipher::AesSize(layout.dataLength));
-    entry.rewritten = std::move(rewritten);
+    entry.objectText.SetRewritten(std::move(rewritten));
 }
 
 }  // namespace

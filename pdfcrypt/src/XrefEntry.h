@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,16 +19,6 @@ struct StreamLayout {
     std::uint32_t keyword = 0;
 };
 
-// A stream as written under AES-256, which makes the data longer: the rebuilt dictionary, the
-// keyword and the IV; then the whole blocks of the data, encrypted in place in the object's
-// text; then the last block and what followed the data.
-struct RewrittenStream {
-    std::string head;
-    std::uint32_t dataBegin = 0;
-    std::uint32_t dataLength = 0;
-    std::string tail;
-};
-
 // One row of the cross-reference table; the index in the table is the object number. Files can
 // have millions of rows, so the members are ordered to keep padding small.
 struct XrefEntry {
@@ -45,19 +34,25 @@ struct XrefEntry {
     // Where the writer put the object in the output.
     std::int64_t newOffset = 0;
     std::int32_t generation = -1;
-    // For a row of type 'c' (an object inside an object stream): the stream's object number and
-    // the object's place in it.
-    std::int32_t container = -1;
-    std::uint32_t indexInContainer = 0;
     std::uint8_t type = kUnfilled;
     ObjectText objectText;
     // Set for a stream object once its text is loaded.
     std::optional<StreamLayout> stream;
-    // Set once an AES-256 stream is encrypted; the writer writes it instead of the text.
-    std::shared_ptr<RewrittenStream> rewritten;
 
     bool IsUnfilled() const { return type == kUnfilled; }
     bool IsCompressed() const { return type == 'c'; }
+    // A row of type 'c' (an object inside an object stream) is never written as an object, so
+    // the fields of its place in the output hold the object stream's number and the object's
+    // place in it: tables of millions of rows keep their size.
+    void SetCompressed(std::int32_t container, std::uint32_t index) {
+        type = 'c';
+        offset = 0;
+        generation = 0;
+        newOffset = container;
+        writtenLength = index;
+    }
+    std::int32_t Container() const { return static_cast<std::int32_t>(newOffset); }
+    std::uint32_t IndexInContainer() const { return writtenLength; }
 };
 
 struct CPDFXref {

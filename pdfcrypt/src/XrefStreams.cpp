@@ -215,11 +215,8 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
                 entry.offset = second > 0 ? static_cast<std::int64_t>(second) + m_headerOffset : 0;
                 entry.generation = static_cast<std::int32_t>(third);
             } else {
-                entry.type = 'c';
-                entry.offset = 0;
-                entry.generation = 0;
-                entry.container = static_cast<std::int32_t>(second);
-                entry.indexInContainer = static_cast<std::uint32_t>(third);
+                entry.SetCompressed(static_cast<std::int32_t>(second),
+                                    static_cast<std::uint32_t>(third));
                 m_hasCompressed = true;
             }
         }
@@ -242,7 +239,7 @@ bool CPDFDocument::CheckObjectStreams() {
     auto& entries = m_xref.entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].IsCompressed()) {
-            containers[entries[i].container].push_back(i);
+            containers[entries[i].Container()].push_back(i);
         }
     }
     for (const auto& [container, members] : containers) {
@@ -315,17 +312,17 @@ bool CPDFDocument::CheckObjectStream(std::int32_t container,
     }
     for (const std::size_t member : members) {
         const XrefEntry& entry = entries[member];
-        if (entry.indexInContainer >= pairs.size() ||
-            pairs[entry.indexInContainer].first != static_cast<std::int64_t>(member)) {
+        if (entry.IndexInContainer() >= pairs.size() ||
+            pairs[entry.IndexInContainer()].first != static_cast<std::int64_t>(member)) {
             return fail("object " + std::to_string(member) + " is not at place " +
-                        std::to_string(entry.indexInContainer));
+                        std::to_string(entry.IndexInContainer()));
         }
         // A bare whole number may serve as a stream's /Length.
         const std::size_t begin =
-            static_cast<std::size_t>(*first + pairs[entry.indexInContainer].second);
-        const std::size_t end = entry.indexInContainer + 1 < pairs.size()
+            static_cast<std::size_t>(*first + pairs[entry.IndexInContainer()].second);
+        const std::size_t end = entry.IndexInContainer() + 1 < pairs.size()
                                     ? static_cast<std::size_t>(
-                                          *first + pairs[entry.indexInContainer + 1].second)
+                                          *first + pairs[entry.IndexInContainer() + 1].second)
                                     : decoded.size();
         const std::string_view text = std::string_view(decoded).substr(begin, end - begin);
         std::size_t at = SkipWhitespaceAndComments(text, 0);
@@ -344,7 +341,7 @@ void CPDFDocument::WriteCrossReferenceStream(OutputSink& sink, std::int64_t posi
     const std::size_t self = entries.size();
     std::uint32_t widest = 0;
     for (const XrefEntry& entry : entries) {
-        widest = std::max(widest, entry.IsCompressed() ? entry.indexInContainer
+        widest = std::max(widest, entry.IsCompressed() ? entry.IndexInContainer()
                                                        : static_cast<std::uint32_t>(entry.generation));
     }
     const std::size_t thirdWidth = widest > 65535 ? 4 : 2;
@@ -353,8 +350,8 @@ void CPDFDocument::WriteCrossReferenceStream(OutputSink& sink, std::int64_t posi
     for (const XrefEntry& entry : entries) {
         if (entry.IsCompressed()) {
             rows += '\2';
-            PutField(rows, static_cast<std::uint64_t>(entry.container), 4);
-            PutField(rows, entry.indexInContainer, thirdWidth);
+            PutField(rows, static_cast<std::uint64_t>(entry.Container()), 4);
+            PutField(rows, entry.IndexInContainer(), thirdWidth);
         } else if (entry.offset > 0) {
             rows += '\1';
             PutField(rows, static_cast<std::uint64_t>(entry.newOffset), 4);
@@ -425,8 +422,8 @@ bool CPDFDocument::VerifyCrossReferenceStream(const ReadAt& read) {
         const std::uint64_t third = Field(row + 5, w2);
         const bool matches =
             entry.IsCompressed()
-                ? type == 2 && second == static_cast<std::uint64_t>(entry.container) &&
-                      third == entry.indexInContainer
+                ? type == 2 && second == static_cast<std::uint64_t>(entry.Container()) &&
+                      third == entry.IndexInContainer()
             : entry.offset > 0
                 ? type == 1 && second == static_cast<std::uint64_t>(entry.newOffset) &&
                       third == static_cast<std::uint64_t>(entry.generation)
