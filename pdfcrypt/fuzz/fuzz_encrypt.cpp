@@ -75,10 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!reread.OpenBytes(output) || !reread.Encrypted()) {
             __builtin_trap();
         }
-        // An output with errors is a fault unless the input had errors of its own.
-        if (HaveQpdf() && QpdfCheck(output, "--password=user") == 2 &&
-            QpdfCheck(input, "--password=") != 2) {
-            __builtin_trap();
+        // An output with errors is a fault unless the input had errors of its own, and an
+        // input qpdf finds clean must give an output it finds clean, warnings included.
+        if (HaveQpdf()) {
+            const int written = QpdfCheck(output, "--password=user");
+            if (written != 0) {
+                const int read = QpdfCheck(input, "--password=");
+                if (read == 0 || (written == 2 && read != 2)) {
+                    __builtin_trap();
+                }
+            }
         }
     }
     return 0;

@@ -160,9 +160,9 @@ bool CPDFDocument::Normalise() {
     if (!m_crossReferenceStreams.empty()) {
         std::sort(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end());
         for (XrefEntry& entry : entries) {
-            if (entry.offset > 0 && std::binary_search(m_crossReferenceStreams.begin(),
-                                                       m_crossReferenceStreams.end(),
-                                                       entry.offset)) {
+            if (entry.offset > 0 &&
+                std::binary_search(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end(),
+                                   entry.offset)) {
                 entry.type = 'f';
                 entry.offset = 0;
             }

@@ -126,8 +126,8 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                 entry.writtenLength = static_cast<std::uint32_t>(
                     rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
                 sink.Write(rewritten->head);
-                sink.Write(entry.objectText.Body().substr(rewritten->dataBegin,
-                                                          rewritten->dataLength));
+                sink.Write(
+                    entry.objectText.Body().substr(rewritten->dataBegin, rewritten->dataLength));
                 sink.Write(rewritten->tail);
             } else {
                 entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());

@@ -228,8 +228,8 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     cipher.AesInPlace(data, layout.dataLength, iv, last);
     head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
     rewritten.dataBegin = layout.dataStart;
-    rewritten.dataLength = static_cast<std::uint32_t>(layout.dataLength -
-                                                      layout.dataLength % ObjectCipher::kBlock);
+    rewritten.dataLength =
+        static_cast<std::uint32_t>(layout.dataLength - layout.dataLength % ObjectCipher::kBlock);
     rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
     rewritten.tail.append(text.substr(layout.dataStart + layout.dataLength));
     rewritten.tail.append(entry.objectText.Suffix());

@@ -147,7 +147,8 @@ bool CPDFDocument::VerifyObject(const ReadAt& read, std::size_t i) {
                    (!length || static_cast<std::size_t>(*length) != stream.dataLength))) {
         return fail(object, at, "/Length does not give the data written");
     }
-    const std::int64_t dataEnd = at + static_cast<std::int64_t>(stream.dataStart + stream.dataLength);
+    const std::int64_t dataEnd =
+        at + static_cast<std::int64_t>(stream.dataStart + stream.dataLength);
     const std::string after = read(dataEnd, kHeaderWindow);
     std::size_t k = 0;
     while (k < after.size() && IsPdfWhitespace(after[k])) {

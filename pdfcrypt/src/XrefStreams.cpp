@@ -57,7 +57,8 @@ std::optional<StreamAt> ReadDirectStream(std::string_view input, std::size_t pos
     if (dataStart < input.size() && input[dataStart] == '\n') {
         ++dataStart;
     }
-    if (dataStart == end->keyword + 6 || *length > static_cast<std::int64_t>(input.size() - dataStart)) {
+    if (dataStart == end->keyword + 6 ||
+        *length > static_cast<std::int64_t>(input.size() - dataStart)) {
         failure = "data cut short";
         return std::nullopt;
     }
@@ -170,8 +171,8 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
     const auto expected = static_cast<std::size_t>(rows) * rowBytes;
     std::string decoded;
     // With a predictor each row has one more byte before it is undone.
-    if (!DecodeStreamData(dictionary, stream->data, expected + static_cast<std::size_t>(rows) + 1, rowBytes, decoded,
-                          failure)) {
+    if (!DecodeStreamData(dictionary, stream->data, expected + static_cast<std::size_t>(rows) + 1,
+                          rowBytes, decoded, failure)) {
         return fail(failure);
     }
     if (decoded.size() != expected) {
@@ -197,7 +198,8 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
                 return fail("object " + std::to_string(number) + " has row type " +
                             std::to_string(type));
             }
-            if ((type == 1 && (second > std::numeric_limits<std::int32_t>::max() || third > 65535)) ||
+            if ((type == 1 &&
+                 (second > std::numeric_limits<std::int32_t>::max() || third > 65535)) ||
                 (type == 2 && (second >= static_cast<std::uint64_t>(ObjectLimit()) ||
                                third > std::numeric_limits<std::uint32_t>::max()))) {
                 return fail("object " + std::to_string(number) + ": row out of range");
@@ -266,8 +268,7 @@ bool CPDFDocument::CheckObjectStream(std::int32_t container,
         return fail("object stream is not in use in the file");
     }
     std::string failure;
-    const auto stream =
-        ReadDirectStream(m_input, static_cast<std::size_t>(holder.offset), failure);
+    const auto stream = ReadDirectStream(m_input, static_cast<std::size_t>(holder.offset), failure);
     if (!stream || stream->number != container) {
         return fail(stream ? "offset names another object" : failure);
     }
@@ -283,9 +284,8 @@ bool CPDFDocument::CheckObjectStream(std::int32_t container,
     const std::int64_t budget = 32 * fileSize + (64 << 20) - m_inflatedBytes;
     const std::int64_t limit = std::min(budget, std::max(kObjectStreamFloor, fileSize));
     std::string decoded;
-    if (limit <= 0 ||
-        !DecodeStreamData(stream->dictionary, stream->data, static_cast<std::size_t>(limit), 0,
-                          decoded, failure)) {
+    if (limit <= 0 || !DecodeStreamData(stream->dictionary, stream->data,
+                                        static_cast<std::size_t>(limit), 0, decoded, failure)) {
         return fail(limit <= 0 ? "object streams decode to far more than the file" : failure);
     }
     m_inflatedBytes += static_cast<std::int64_t>(decoded.size());
@@ -296,7 +296,8 @@ bool CPDFDocument::CheckObjectStream(std::int32_t container,
     // The header: /N pairs of object number and offset after /First.
     std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     pairs.reserve(static_cast<std::size_t>(*count));
-    const std::string_view head = std::string_view(decoded).substr(0, static_cast<std::size_t>(*first));
+    const std::string_view head =
+        std::string_view(decoded).substr(0, static_cast<std::size_t>(*first));
     std::size_t pos = SkipWhitespaceAndComments(head, 0);
     for (std::int64_t k = 0; k < *count; ++k) {
         const auto object = ParseUnsigned(head, pos);
@@ -320,10 +321,10 @@ bool CPDFDocument::CheckObjectStream(std::int32_t container,
         // A bare whole number may serve as a stream's /Length.
         const std::size_t begin =
             static_cast<std::size_t>(*first + pairs[entry.IndexInContainer()].second);
-        const std::size_t end = entry.IndexInContainer() + 1 < pairs.size()
-                                    ? static_cast<std::size_t>(
-                                          *first + pairs[entry.IndexInContainer() + 1].second)
-                                    : decoded.size();
+        const std::size_t end =
+            entry.IndexInContainer() + 1 < pairs.size()
+                ? static_cast<std::size_t>(*first + pairs[entry.IndexInContainer() + 1].second)
+                : decoded.size();
         const std::string_view text = std::string_view(decoded).substr(begin, end - begin);
         std::size_t at = SkipWhitespaceAndComments(text, 0);
         if (const auto value = ParseUnsigned(text, at);
@@ -341,8 +342,9 @@ void CPDFDocument::WriteCrossReferenceStream(OutputSink& sink, std::int64_t posi
     const std::size_t self = entries.size();
     std::uint32_t widest = 0;
     for (const XrefEntry& entry : entries) {
-        widest = std::max(widest, entry.IsCompressed() ? entry.IndexInContainer()
-                                                       : static_cast<std::uint32_t>(entry.generation));
+        widest =
+            std::max(widest, entry.IsCompressed() ? entry.IndexInContainer()
+                                                  : static_cast<std::uint32_t>(entry.generation));
     }
     const std::size_t thirdWidth = widest > 65535 ? 4 : 2;
     std::string rows;
@@ -395,7 +397,8 @@ bool CPDFDocument::VerifyCrossReferenceStream(const ReadAt& read) {
     const std::string expectedStart = std::to_string(entries.size()) + " 0 obj\n<</Type /XRef ";
     const std::size_t streamAt = head.find(">>\nstream\n");
     if (!head.starts_with(expectedStart) || streamAt == std::string::npos) {
-        return fail(-1, m_crossReferenceOffset, "the cross-reference stream is not where it should be");
+        return fail(-1, m_crossReferenceOffset,
+                    "the cross-reference stream is not where it should be");
     }
     const std::size_t open = head.find("<<");
     const std::string_view dictionary = std::string_view(head).substr(open, streamAt + 2 - open);

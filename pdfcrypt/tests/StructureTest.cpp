@@ -66,12 +66,13 @@ class StreamFile {
             m_rows[members[i].first] = {2, number, static_cast<long long>(i)};
         }
         const std::string data = flate ? Deflate(header + bodies) : header + bodies;
-        Object(number,
-               StreamBody("/Type /ObjStm /N " +
-                              std::to_string(count >= 0 ? count : static_cast<int>(members.size())) +
-                              " /First " + std::to_string(header.size()) + " /Length " +
-                              std::to_string(data.size()) + (flate ? " /Filter /FlateDecode" : ""),
-                          data));
+        Object(
+            number,
+            StreamBody("/Type /ObjStm /N " +
+                           std::to_string(count >= 0 ? count : static_cast<int>(members.size())) +
+                           " /First " + std::to_string(header.size()) + " /Length " +
+                           std::to_string(data.size()) + (flate ? " /Filter /FlateDecode" : ""),
+                       data));
         return *this;
     }
     // Rows given so far and the stream itself, as object number, then startxref.
@@ -157,8 +158,9 @@ StreamFile TextPageWithObjectStreams(bool flate = true) {
         .ObjectStream(7,
                       {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
                        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-                       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                           "/Resources << /Font << /F1 5 0 R >> >> >>"},
+                       {3,
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                        "/Resources << /Font << /F1 5 0 R >> >> >>"},
                        {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
                        {6, "<< /Title (Streams \\(title\\)) /Producer (StructureTest) >>"}},
                       flate)
@@ -252,8 +254,8 @@ std::vector<Sample> Samples() {
              StreamFile update(classic, true);
              const std::string content = "BT /F1 24 Tf 72 700 Td (Updated page) Tj ET";
              update.Object(4, StreamBody("/Length " + std::to_string(content.size()), content));
-             return update.Finish(7, "/Size 8 /Root 1 0 R /Info 6 0 R /Prev " +
-                                         std::to_string(StartXref(classic)));
+             return update.Finish(
+                 7, "/Size 8 /Root 1 0 R /Info 6 0 R /Prev " + std::to_string(StartXref(classic)));
          }(),
          "Updated page", "Base"},
         {"free-list head of generation 65536", freeHead, "Classic base", "Base"},
@@ -426,7 +428,7 @@ TEST(StructureTest, AesPasswordsArePreparedAndLimited) {
 TEST_F(StructureOracleTest, AesPasswordsOpenTheFileInOtherReaders) {
     const std::string in = m_dir.File("in.pdf");
     test::WriteBytes(in, ObjectStreamFile());
-    const std::string nfc = "p\xC3\xA4ssw\xC3\xB6rd";     // ä and ö composed
+    const std::string nfc = "p\xC3\xA4ssw\xC3\xB6rd";    // ä and ö composed
     const std::string nfd = "pa\xCC\x88sswo\xCC\x88rd";  // a and o with combining diaeresis
     const std::string limit(127, 'k');
     const struct {
@@ -447,7 +449,8 @@ TEST_F(StructureOracleTest, AesPasswordsOpenTheFileInOtherReaders) {
         const std::string out = m_dir.File("out.pdf");
         ASSERT_EQ(EncryptPDFFile(in.c_str(), out.c_str(), 256, 4, c.owner.c_str(), c.user.c_str()),
                   1);
-        const auto shown = RunCommand({"qpdf", "--show-encryption", "--password=" + c.userOpens, out});
+        const auto shown =
+            RunCommand({"qpdf", "--show-encryption", "--password=" + c.userOpens, out});
         EXPECT_NE(shown.output.find("R = 6"), std::string::npos) << shown.output;
         EXPECT_NE(shown.output.find("stream encryption method: AESv3"), std::string::npos);
         EXPECT_NE(shown.output.find("string encryption method: AESv3"), std::string::npos);

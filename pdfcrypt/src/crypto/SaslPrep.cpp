@@ -15,7 +15,8 @@ std::optional<std::string> SaslPrep(std::string_view password) {
         return std::nullopt;
     }
     char* prepared = nullptr;
-    const int rc = stringprep_profile(input.c_str(), &prepared, "SASLprep", Stringprep_profile_flags{});
+    const int rc =
+        stringprep_profile(input.c_str(), &prepared, "SASLprep", Stringprep_profile_flags{});
     const std::unique_ptr<char, decltype(&std::free)> owned(prepared, &std::free);
     if (rc != STRINGPREP_OK || prepared == nullptr) {
         return std::nullopt;
