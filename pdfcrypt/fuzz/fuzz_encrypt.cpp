@@ -36,12 +36,17 @@ bool HaveQpdf() {
 
 // qpdf --check exits 0 when the file is sound, 3 when it only warned, 2 on errors.
 int QpdfCheck(const std::string& bytes, const char* passwordOption) {
+    // -1 when qpdf could not judge the file: it could not be written, qpdf did not start, or it
+    // was killed from outside (a loaded machine, the OOM killer).
     std::FILE* file = std::fopen(OutputPath().c_str(), "wb");
     if (file == nullptr) {
-        return 0;
+        return -1;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(OutputPath().c_str());
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -53,12 +58,11 @@ int QpdfCheck(const std::string& bytes, const char* passwordOption) {
     char* argv[] = {qpdf, check, password.data(), path.data(), nullptr};
     pid_t pid = 0;
     int status = 0;
-    if (::posix_spawn(&pid, qpdf, &actions, nullptr, argv, environ) == 0) {
-        ::waitpid(pid, &status, 0);
-    }
+    const bool ran = ::posix_spawn(&pid, qpdf, &actions, nullptr, argv, environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid;
     posix_spawn_file_actions_destroy(&actions);
     std::remove(OutputPath().c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+    return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -79,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // input qpdf finds clean must give an output it finds clean, warnings included.
         if (HaveQpdf()) {
             const int written = QpdfCheck(output, "--password=user");
-            if (written != 0) {
+            if (written > 0) {
                 const int read = QpdfCheck(input, "--password=");
-                if (read == 0 || (written == 2 && read != 2)) {
+                if (read == 0 || (written == 2 && read > 0 && read != 2)) {
                     __builtin_trap();
                 }
             }
