@@ -166,6 +166,8 @@ class CPDFDocument {
     std::vector<std::int64_t> m_crossReferenceStreams;
     bool m_hasCompressed = false;
     bool m_wroteCrossReferenceStream = false;
+    // Rows listed by cross-reference streams so far.
+    std::int64_t m_streamRows = 0;
     // Bytes inflated so far, against a budget that bounds a compression bomb's work.
     std::int64_t m_inflatedBytes = 0;
     // Objects in object streams that hold a bare whole number, for /Length references.

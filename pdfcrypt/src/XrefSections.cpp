@@ -271,13 +271,14 @@ bool CPDFDocument::ApplyTrailerKeys(std::string_view trailer, bool newest, Secti
     if (const auto prev = value("/Prev")) {
         result.previous = std::int64_t{ParseInteger(trailer, *prev)} + m_headerOffset;
     }
-    if (m_xref.entries.empty()) {
-        if (!newest || size > ObjectLimit()) {
+    if (newest) {
+        if (size > ObjectLimit()) {
             return false;
         }
-        // One more for the encryption dictionary, so adding it moves no entries.
+        // Rows are added as the sections list them, so a /Size far beyond them costs address
+        // space only, and is refused once every section is read. One more for the encryption
+        // dictionary, so adding it moves no entries.
         m_xref.entries.reserve(static_cast<std::size_t>(size) + 1);
-        m_xref.entries.assign(static_cast<std::size_t>(size), XrefEntry{});
     }
     return true;
 }

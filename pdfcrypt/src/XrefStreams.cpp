@@ -168,6 +168,15 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
         }
         rows += index[i + 1];
     }
+    // Rows cost memory of their own; inflated from a few bytes they must not cost more than a
+    // few times the file.
+    const std::int64_t rowBudget =
+        (4 * static_cast<std::int64_t>(input.size()) + (1 << 20)) /
+        static_cast<std::int64_t>(sizeof(XrefEntry) + kMaxFieldWidth * 3);
+    m_streamRows += rows;
+    if (m_streamRows > rowBudget) {
+        return fail("the cross-reference streams list far more rows than the file can hold");
+    }
     const auto expected = static_cast<std::size_t>(rows) * rowBytes;
     std::string decoded;
     // With a predictor each row has one more byte before it is undone.
