@@ -162,6 +162,12 @@ CPDFDocument::SectionResult CPDFDocument::ReadSection(std::int64_t position, boo
         Refuse("trailer", -1, *trailer, "no complete dictionary after \"trailer\"");
         return result;
     }
+    // A trailer with stray tokens is damaged to other readers, which then rebuild the table
+    // from the objects they find and may see another file than its rows describe.
+    if (CheckedValueEnd(input, open) != close) {
+        Refuse("trailer", -1, *trailer, "the trailer dictionary holds what is not a value");
+        return result;
+    }
     const std::string_view trailerText = input.substr(open, *close - open);
     m_sectionBytesRead += static_cast<std::int64_t>(trailerText.size());
     if (!ApplyTrailerKeys(trailerText, newest, result)) {

@@ -242,6 +242,9 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
         // qpdf calls these damaged; the rows past the highest object mean nothing to it.
         {"/Size beyond the highest object", ThreeObjects().Size(5).Build(), "trailer", -1},
         {"/Size below the highest object", ThreeObjects().Size(3).Build(), "trailer", -1},
+        // Found by fuzzing: qpdf rebuilds such a file and sees another page tree.
+        {"trailer with stray tokens", ThreeObjects().TrailerKeys("/Root 1 0 R /Ej { xref").Build(),
+         "trailer", -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
