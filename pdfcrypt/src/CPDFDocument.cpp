@@ -270,7 +270,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
         return true;
     }
     const std::size_t dictionary = SkipWhitespaceAndComments(input, header->bodyStart);
-    const auto length = StreamLength(number, input, dictionary);
+    auto length = StreamLength(number, input, dictionary);
     if (!length) {
         return false;
     }
@@ -280,6 +280,19 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     }
     if (dataStart < input.size() && input[dataStart] == '\n') {
         ++dataStart;
+    }
+    if (*length == kLengthUnreadable) {
+        // Only in an encrypted file, which is refused as such: the data run to "endstream".
+        const auto keyword = FindForward(input, "endstream", dataStart, input.size());
+        if (!keyword) {
+            return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
+                          "no \"endstream\"");
+        }
+        std::size_t dataEnd = *keyword;
+        while (dataEnd > dataStart && IsLineEnd(input[dataEnd - 1])) {
+            --dataEnd;
+        }
+        length = static_cast<std::int64_t>(dataEnd - dataStart);
     }
     // Data right after the keyword read as part of it once encrypted ("stream" followed by a
     // letter is no keyword), so the written file would not read back.
@@ -320,6 +333,12 @@ std::optional<std::int64_t> CPDFDocument::StreamLength(std::size_t number, std::
     if (const auto reference = ParseReference(input, *value)) {
         if (const auto compressed = CompressedInteger(*reference)) {
             return compressed;
+        }
+        // An encrypted file's object streams are not read (they need its key).
+        const auto heldAt = static_cast<std::size_t>(*reference);
+        if (m_encrypted && heldAt < m_xref.entries.size() &&
+            m_xref.entries[heldAt].IsCompressed()) {
+            return kLengthUnreadable;
         }
         const auto held = static_cast<std::size_t>(*reference);
         const XrefEntry* target = held < m_xref.entries.size() ? &m_xref.entries[held] : nullptr;

@@ -125,6 +125,8 @@ class CPDFDocument {
     // Loads the objects of [first, last) until one fails or their texts pass budget bytes;
     // the first object not loaded. Safe on two threads at once while refusals are held.
     std::size_t LoadRange(std::size_t first, std::size_t last, std::int64_t budget);
+    // A length held in an object stream of an encrypted file.
+    static constexpr std::int64_t kLengthUnreadable = -1;
     std::optional<std::int64_t> StreamLength(std::size_t number, std::string_view object,
                                              std::size_t dictionary);
     void SeparateSharedTexts();

@@ -151,19 +151,25 @@ class StreamFile {
 
 const std::string kContent = "BT /F1 24 Tf 72 700 Td (Streams of Scrivola) Tj ET";
 
-// The text page with its catalog, pages and font inside an object stream.
-StreamFile TextPageWithObjectStreams(bool flate = true) {
+// The text page with its catalog, pages and font inside an object stream; with lengthInside,
+// the content stream's /Length is object 9, inside the object stream too.
+StreamFile TextPageWithObjectStreams(bool flate = true, bool lengthInside = false) {
     StreamFile file;
-    file.Object(4, StreamBody("/Length " + std::to_string(kContent.size()), kContent))
-        .ObjectStream(7,
-                      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-                       {3,
-                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                        "/Resources << /Font << /F1 5 0 R >> >> >>"},
-                       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
-                       {6, "<< /Title (Streams \\(title\\)) /Producer (StructureTest) >>"}},
-                      flate)
+    std::vector<std::pair<int, std::string>> members = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>"},
+        {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {6, "<< /Title (Streams \\(title\\)) /Producer (StructureTest) >>"}};
+    if (lengthInside) {
+        members.emplace_back(9, std::to_string(kContent.size()));
+    }
+    file.Object(4, StreamBody(lengthInside ? "/Length 9 0 R"
+                                           : "/Length " + std::to_string(kContent.size()),
+                              kContent))
+        .ObjectStream(7, members, flate)
         .Free(0, 65535);
     return file;
 }
@@ -246,6 +252,9 @@ std::vector<Sample> Samples() {
                                                  StreamFile::Rows::Plain),
          "Streams of Scrivola", "Streams (title)"},
         {"hybrid", HybridFile(), "Streams of Scrivola", "Streams (title)"},
+        {"stream /Length held in an object stream",
+         TextPageWithObjectStreams(true, true).Finish(8, "/Size 10 /Root 1 0 R /Info 6 0 R"),
+         "Streams of Scrivola", "Streams (title)"},
         {"stream update of a stream file", StreamUpdateOf(streams, StartXref(streams)),
          "Updated page", ""},
         {"classic update of a stream file", ClassicUpdateOf(streams), "Updated page", ""},
