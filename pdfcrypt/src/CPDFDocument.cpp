@@ -159,10 +159,21 @@ bool CPDFDocument::Normalise() {
     // The input's cross-reference streams describe the input only; the writer writes its own.
     if (!m_crossReferenceStreams.empty()) {
         std::sort(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end());
-        for (XrefEntry& entry : entries) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            XrefEntry& entry = entries[i];
             if (entry.offset > 0 &&
                 std::binary_search(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end(),
                                    entry.offset)) {
+                // Its row must name it, as any object's row must, or other readers rebuild the
+                // table and see other objects.
+                const auto header =
+                    ParseObjectHeader(m_input, static_cast<std::size_t>(entry.offset));
+                if (!header || header->number != static_cast<std::int64_t>(i) ||
+                    header->generation != entry.generation) {
+                    return Refuse("objects", static_cast<std::int64_t>(i), entry.offset,
+                                  "offset does not point at \"" + std::to_string(i) + " " +
+                                      std::to_string(entry.generation) + " obj\"");
+                }
                 entry.type = 'f';
                 entry.offset = 0;
             }

@@ -409,6 +409,14 @@ TEST(StructureTest, DamagedStreamsAreRefused) {
          }(),
          "object stream"},
         {"compression bomb in an object stream", bomb, "object stream"},
+        // Found by fuzzing: qpdf rebuilds the table and takes another object for the page's.
+        {"cross-reference stream's own row names another object",
+         [&] {
+             std::string file = sound;
+             file.replace(file.rfind("8 0 obj"), 7, "9 0 obj");
+             return file;
+         }(),
+         "objects"},
         {"/Size beyond the highest object",
          TextPageWithObjectStreams().Finish(8, "/Size 900 /Root 1 0 R"), "trailer"},
     };
