@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Encrypts two generated PDFs with pdfcrypt and with qpdf (RC4, 128 bits) in the same run and
-# reports wall time, peak memory and how many times faster pdfcrypt is:
-#   - a many-objects file (small pages, a few hundred bytes per object),
-#   - a large-streams file (eight pages with large images),
-#   - a merged file: the project's one PDF fixture (examples/leaflet.pdf, one page with its
-#     fonts) merged by qpdf as many times as fill the size. It has fewer, larger objects than
-#     the first file, since the fixture is mostly font data.
+# Encrypts generated PDFs with pdfcrypt and with qpdf at the same settings (RC4 128 bits, and
+# AES-256) in the same run and reports wall time, peak memory and how many times faster
+# pdfcrypt is:
+#   - objects: a classic-table file of many small objects (small pages, a few hundred bytes
+#     per object),
+#   - streams: a large-streams file (eight pages with large images),
+#   - objstm: the many-objects file rewritten by qpdf with object streams and a
+#     cross-reference stream (qpdf --object-streams=generate),
+#   - merged (with MERGED=1): the project's one PDF fixture (examples/leaflet.pdf) merged by
+#     qpdf as many times as fill the size.
 #
 #   bench/pdfcrypt/run.sh [BUILD_DIR] [MEGABYTES] [REPEATS]
 #
@@ -39,8 +42,8 @@ measure() {  # command...; prints "seconds peak_kib"
     echo "$best $peak"
 }
 
-printf '%-8s %9s %8s %10s %10s %10s %10s %8s\n' file MB objects "pdfcrypt s" "qpdf s" \
-    "pdfcrypt MiB" "qpdf MiB" speedup
+printf '%-8s %-8s %7s %8s %10s %10s %12s %9s %8s %9s\n' file level MB objects "pdfcrypt s" \
+    "qpdf s" "pdfcrypt MiB" "qpdf MiB" speedup "mem/file"
 fixture="$(dirname "$0")/../../examples/leaflet.pdf"
 
 make_input() {  # shape path
@@ -59,16 +62,31 @@ make_input() {  # shape path
     rm -rf "$work/copies"
 }
 
-for shape in objects streams merged; do
+shapes=(objects streams objstm)
+[ "${MERGED:-0}" = 1 ] && shapes+=(merged)
+for shape in "${shapes[@]}"; do
     input="$work/$shape.pdf"
-    make_input "$shape" "$input"
+    if [ "$shape" = objstm ]; then
+        qpdf --object-streams=generate "$work/objects.pdf" "$input"
+    else
+        make_input "$shape" "$input"
+    fi
     size=$(stat -c %s "$input")
-    objects=$(grep -ac ' 0 obj$' "$input" || true)
-    read -r ours oursKib < <(measure "$bin/pdfcrypt" "$input" "$work/out.pdf" 128 4 owner user)
-    read -r theirs theirsKib < <(measure qpdf --allow-weak-crypto --encrypt user owner 128 \
-        --use-aes=n -- "$input" "$work/out.pdf")
-    awk -v f="$shape" -v b="$size" -v n="$objects" -v o="$ours" -v t="$theirs" \
-        -v ok="$oursKib" -v tk="$theirsKib" \
-        'BEGIN{printf "%-8s %9.1f %8d %10.3f %10.3f %10.1f %10.1f %7.1fx\n",
-               f, b/1048576, n, o, t, ok/1024, tk/1024, t/o}'
+    objects=$(qpdf --show-xref "$input" | grep -vc ': free' || true)
+    for level in rc4-128 aes-256; do
+        if [ "$level" = rc4-128 ]; then
+            ourBits=128
+            qpdfArgs=(--allow-weak-crypto --encrypt user owner 128 --use-aes=n --)
+        else
+            ourBits=256
+            qpdfArgs=(--encrypt user owner 256 --)
+        fi
+        read -r ours oursKib < <(measure "$bin/pdfcrypt" "$input" "$work/out.pdf" "$ourBits" 4 \
+            owner user)
+        read -r theirs theirsKib < <(measure qpdf "${qpdfArgs[@]}" "$input" "$work/out.pdf")
+        awk -v f="$shape" -v l="$level" -v b="$size" -v n="$objects" -v o="$ours" -v t="$theirs" \
+            -v ok="$oursKib" -v tk="$theirsKib" \
+            'BEGIN{printf "%-8s %-8s %7.1f %8d %10.3f %10.3f %12.1f %9.1f %7.1fx %8.2fx\n",
+                   f, l, b/1048576, n, o, t, ok/1024, tk/1024, t/o, ok*1024/b}'
+    done
 done

@@ -14,7 +14,7 @@ constexpr const char* kUsage =
     "usage: pdfcrypt IN OUT KEYBITS PERMBITS OWNER USER\n"
     "       pdfcrypt --passwords-from-stdin IN OUT KEYBITS PERMBITS\n"
     "  Encrypts the PDF file IN into OUT (which may be IN itself).\n"
-    "  KEYBITS   128 for a 128-bit key, anything else for 40 bits\n"
+    "  KEYBITS   256 for AES-256, 128 for 128-bit RC4, anything else for 40-bit RC4\n"
     "  PERMBITS  sum of the permissions granted: 4 printing, 8 changing,\n"
     "            16 copying, 32 annotations and forms\n"
     "  OWNER     owner password, USER user password (\"\" for none)\n"

@@ -9,24 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 namespace pdfcrypt {
 namespace {
 
 constexpr int kNameAttempts = 64;
-
-std::string ResolveTarget(const std::string& target) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-            std::string path(resolved);
-            std::free(resolved);
-            return path;
-        }
-    }
-    return target;
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -61,6 +50,41 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
     return -1;
 }
 
+// Links are followed one at a time, as the kernel's protected_symlinks rule would: a link that
+// another user put into a world-writable sticky folder (such as /tmp) is refused, because
+// following it would let that user choose which of our files gets replaced.
+std::optional<std::string> ResolveTarget(const std::string& target, std::string& failure) {
+    constexpr int kMaxLinks = 40;
+    std::string path = target;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return path;
+        }
+        struct stat folder {};
+        const std::string folderPath = FolderOf(path);
+        if (::stat(folderPath.c_str(), &folder) != 0) {
+            failure = "cannot examine the folder of the link " + path;
+            return std::nullopt;
+        }
+        if (link.st_uid != ::geteuid() && (folder.st_mode & S_ISVTX) != 0 &&
+            (folder.st_mode & S_IWOTH) != 0) {
+            failure = path + " is a symbolic link of another user in a shared folder; not followed";
+            return std::nullopt;
+        }
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), next.data(), next.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= next.size()) {
+            failure = "cannot read the symbolic link " + path;
+            return std::nullopt;
+        }
+        next.resize(static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? next : folderPath + "/" + next;
+    }
+    failure = "too many symbolic links at " + target;
+    return std::nullopt;
+}
+
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -91,8 +115,16 @@ std::string ReadFileAt(int fd, std::int64_t offset, std::size_t length) {
 
 bool ReplaceFileAtomically(const std::string& requestedTarget,
                            const std::function<bool(OutputSink&)>& produce,
-                           const std::function<bool(int fd)>& verify) {
-    const std::string target = ResolveTarget(requestedTarget);
+                           const std::function<bool(int fd)>& verify, std::string* failure) {
+    std::string why;
+    const auto resolved = ResolveTarget(requestedTarget, why);
+    if (!resolved) {
+        if (failure != nullptr) {
+            *failure = why;
+        }
+        return false;
+    }
+    const std::string& target = *resolved;
     // A file its owner made read-only is not replaced behind their back.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
         return false;

@@ -13,10 +13,13 @@ namespace pdfcrypt {
 // through its descriptor), and renamed over the target only when every step succeeded; then
 // the folder is flushed too. On failure the temporary file is removed and the target is left
 // as it was. An existing target keeps its permission bits and is refused when it is not
-// writable; a symbolic link is followed, so the file it points at is the one replaced.
+// writable. A symbolic link is followed, so the file it points at is the one replaced, unless
+// another user owns it and it sits in a world-writable sticky folder: then nothing is written
+// and failure (when given) says why.
 bool ReplaceFileAtomically(const std::string& target,
                            const std::function<bool(OutputSink&)>& produce,
-                           const std::function<bool(int fd)>& verify);
+                           const std::function<bool(int fd)>& verify,
+                           std::string* failure = nullptr);
 
 // Up to length bytes of an open file from offset; fewer at its end or on an error.
 std::string ReadFileAt(int fd, std::int64_t offset, std::size_t length);

@@ -153,8 +153,35 @@ bool CPDFDocument::Normalise() {
             entry.offset = 0;
         }
     }
-    if (!entries.empty() && entries[0].offset > 0) {
+    if (!entries.empty() && (entries[0].offset > 0 || entries[0].IsCompressed())) {
         return Refuse("objects", 0, entries[0].offset, "object 0 is listed as in use");
+    }
+    // The input's cross-reference streams describe the input only; the writer writes its own.
+    if (!m_crossReferenceStreams.empty()) {
+        std::sort(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            XrefEntry& entry = entries[i];
+            if (entry.offset > 0 &&
+                std::binary_search(m_crossReferenceStreams.begin(), m_crossReferenceStreams.end(),
+                                   entry.offset)) {
+                // Its row must name it, as any object's row must, or other readers rebuild the
+                // table and see other objects.
+                const auto header =
+                    ParseObjectHeader(m_input, static_cast<std::size_t>(entry.offset));
+                if (!header || header->number != static_cast<std::int64_t>(i) ||
+                    header->generation != entry.generation) {
+                    return Refuse("objects", static_cast<std::int64_t>(i), entry.offset,
+                                  "offset does not point at \"" + std::to_string(i) + " " +
+                                      std::to_string(entry.generation) + " obj\"");
+                }
+                entry.type = 'f';
+                entry.offset = 0;
+            }
+        }
+    }
+    // An encrypted file's object streams cannot be read without its key; it is refused later.
+    if (m_hasCompressed && !m_encrypted && !CheckObjectStreams()) {
+        return false;
     }
     // Objects are loaded on two threads, each half until an object fails or the texts exceed
     // the budget; the pass after them loads whatever they left, in order, so the refusal (and
@@ -200,7 +227,8 @@ bool CPDFDocument::Normalise() {
     }
     // Without its catalog no reader finds the pages of the output.
     const auto root = static_cast<std::size_t>(m_xref.root);
-    if (m_xref.root <= 0 || root >= entries.size() || entries[root].offset <= 0) {
+    if (m_xref.root <= 0 || root >= entries.size() ||
+        (entries[root].offset <= 0 && !entries[root].IsCompressed())) {
         return Refuse("trailer", m_xref.root, -1, "/Root names no object of the file");
     }
     SeparateSharedTexts();
@@ -253,7 +281,7 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
         return true;
     }
     const std::size_t dictionary = SkipWhitespaceAndComments(input, header->bodyStart);
-    const auto length = StreamLength(number, input, dictionary);
+    auto length = StreamLength(number, input, dictionary);
     if (!length) {
         return false;
     }
@@ -263,6 +291,19 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
     }
     if (dataStart < input.size() && input[dataStart] == '\n') {
         ++dataStart;
+    }
+    if (*length == kLengthUnreadable) {
+        // Only in an encrypted file, which is refused as such: the data run to "endstream".
+        const auto keyword = FindForward(input, "endstream", dataStart, input.size());
+        if (!keyword) {
+            return Refuse("stream", object, static_cast<std::int64_t>(dataStart),
+                          "no \"endstream\"");
+        }
+        std::size_t dataEnd = *keyword;
+        while (dataEnd > dataStart && IsLineEnd(input[dataEnd - 1])) {
+            --dataEnd;
+        }
+        length = static_cast<std::int64_t>(dataEnd - dataStart);
     }
     // Data right after the keyword read as part of it once encrypted ("stream" followed by a
     // letter is no keyword), so the written file would not read back.
@@ -301,6 +342,15 @@ std::optional<std::int64_t> CPDFDocument::StreamLength(std::size_t number, std::
         return std::nullopt;
     }
     if (const auto reference = ParseReference(input, *value)) {
+        if (const auto compressed = CompressedInteger(*reference)) {
+            return compressed;
+        }
+        // An encrypted file's object streams are not read (they need its key).
+        const auto heldAt = static_cast<std::size_t>(*reference);
+        if (m_encrypted && heldAt < m_xref.entries.size() &&
+            m_xref.entries[heldAt].IsCompressed()) {
+            return kLengthUnreadable;
+        }
         const auto held = static_cast<std::size_t>(*reference);
         const XrefEntry* target = held < m_xref.entries.size() ? &m_xref.entries[held] : nullptr;
         const auto header =

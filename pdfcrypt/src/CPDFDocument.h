@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "CPDFSecurity.h"
 #include "InputFile.h"
@@ -51,7 +53,8 @@ class CPDFDocument {
     bool Seek(std::int64_t position);
 
     // Writer steps.
-    void PrepareEncryption(int keyLength, std::uint32_t permissionInput,
+    // False when the passwords or the system's random source do not allow the encryption.
+    bool PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                            std::string_view ownerPassword, std::string_view userPassword);
     // Encrypts every object's text in memory now. Without it, WriteTo encrypts each object as
     // it writes it and keeps no encrypted copy, so memory does not grow with the strings.
@@ -98,15 +101,32 @@ class CPDFDocument {
     std::optional<std::int64_t> FindCrossReferencePosition() const;
     bool ReadSectionChain(std::int64_t position);
     SectionResult ReadSection(std::int64_t position, bool newest);
+    // A cross-reference stream at position; with rowsOnly (the stream named by a classic
+    // section's /XRefStm) its dictionary gives no trailer keys.
+    SectionResult ReadStreamSection(std::int64_t position, bool newest, bool rowsOnly);
+    // Checks every object stream that holds objects of the file: its header lists each of them
+    // at its place.
+    bool CheckObjectStreams();
+    bool CheckObjectStream(std::int32_t container, const std::vector<std::size_t>& members);
+    std::optional<std::int64_t> CompressedInteger(std::int64_t number) const;
+    bool HasCompressedObjects() const { return m_hasCompressed; }
+    void WriteCrossReferenceStream(OutputSink& sink, std::int64_t position);
+    bool VerifyCrossReferenceStream(const ReadAt& read);
+    bool VerifyTable(const ReadAt& read);
+    bool VerifyObject(const ReadAt& read, std::size_t number);
     std::optional<std::int64_t> WalkToTrailer(std::int64_t afterKeyword);
     bool ApplyTrailerKeys(std::string_view trailer, bool newest, SectionResult& result);
-    bool ReadSubsections(std::int64_t trailer);
+    // In a hybrid section, the table's free rows (other than row 0) leave the row to the
+    // cross-reference stream.
+    bool ReadSubsections(std::int64_t trailer, bool hybrid);
     std::optional<std::int64_t> ReadSubsectionNumber();
     bool Normalise();
     bool LoadObject(std::size_t number, XrefEntry& entry);
     // Loads the objects of [first, last) until one fails or their texts pass budget bytes;
     // the first object not loaded. Safe on two threads at once while refusals are held.
     std::size_t LoadRange(std::size_t first, std::size_t last, std::int64_t budget);
+    // A length held in an object stream of an encrypted file.
+    static constexpr std::int64_t kLengthUnreadable = -1;
     std::optional<std::int64_t> StreamLength(std::size_t number, std::string_view object,
                                              std::size_t dictionary);
     void SeparateSharedTexts();
@@ -141,6 +161,19 @@ class CPDFDocument {
     // Where WriteTo put the cross-reference table.
     std::int64_t m_crossReferenceOffset = 0;
     std::optional<Refusal> m_refusal;
+    // The newest section's /Size.
+    std::int64_t m_declaredSize = 0;
+    // Where the input's cross-reference streams lie: they describe the input and are not
+    // written again.
+    std::vector<std::int64_t> m_crossReferenceStreams;
+    bool m_hasCompressed = false;
+    bool m_wroteCrossReferenceStream = false;
+    // Rows listed by cross-reference streams so far.
+    std::int64_t m_streamRows = 0;
+    // Bytes inflated so far, against a budget that bounds a compression bomb's work.
+    std::int64_t m_inflatedBytes = 0;
+    // Objects in object streams that hold a bare whole number, for /Length references.
+    std::unordered_map<std::int64_t, std::int64_t> m_compressedIntegers;
     // While set, Refuse records nothing: objects are being loaded on two threads.
     bool m_holdRefusals = false;
 };

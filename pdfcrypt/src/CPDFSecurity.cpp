@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "crypto/SaslPrep.h"
 
 namespace pdfcrypt {
 namespace {
@@ -33,10 +36,14 @@ std::array<std::uint8_t, 32> Padded(const std::array<std::uint8_t, 32>& field, s
 CPDFSecurity::CPDFSecurity(const CryptoProvider& provider)
     : m_provider(provider), m_cipher(provider.NewRc4()), m_objectStart(provider.NewRc4()) {}
 
-void CPDFSecurity::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
+bool CPDFSecurity::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                                      std::string_view ownerPassword,
                                      std::string_view userPassword) {
-    m_keyLength = keyLength == 16 ? 16 : 5;
+    m_keyLength = keyLength == kAesKeyLength ? kAesKeyLength : keyLength == 16 ? 16 : 5;
+    m_failure.clear();
+    m_ownerKey = {};
+    m_userKey = {};
+    m_perms = {};
     m_ownerPassword = {};
     m_userPassword = {};
     m_owner = {};
@@ -46,19 +53,137 @@ void CPDFSecurity::PrepareEncryption(int keyLength, std::uint32_t permissionInpu
     m_objectKeyed = false;
     m_generation = 0;
     m_permissions = static_cast<std::int32_t>((permissionInput & ~3u) | kPermissionsAlwaysSet);
+    m_fileIdentifier = Digest(Bytes(kProducer));
+    if (Aes()) {
+        return PrepareAes(ownerPassword, userPassword);
+    }
     ownerPassword = ownerPassword.substr(0, kPasswordField);
     userPassword = userPassword.substr(0, kPasswordField);
     std::memcpy(m_ownerPassword.data(), ownerPassword.data(), ownerPassword.size());
     std::memcpy(m_userPassword.data(), userPassword.data(), userPassword.size());
     m_ownerPasswordLength = ownerPassword.size();
     m_userPasswordLength = userPassword.size();
-    m_fileIdentifier = Digest(Bytes(kProducer));
     ComputeOwnerValue();
     if (m_keyLength == 16) {
         ComputeUserValueRevision3();
     } else {
         ComputeUserValueRevision2();
     }
+    return true;
+}
+
+bool CPDFSecurity::PrepareAes(std::string_view ownerPassword, std::string_view userPassword) {
+    auto owner = SaslPrep(ownerPassword);
+    auto user = SaslPrep(userPassword);
+    if (!owner || !user) {
+        m_failure = std::string(owner ? "user" : "owner") +
+                    " password is not UTF-8 text that SASLprep accepts";
+        return false;
+    }
+    // Readers cut at the same byte, so a longer password still opens the file.
+    owner->resize(std::min(owner->size(), kAesPasswordLimit));
+    user->resize(std::min(user->size(), kAesPasswordLimit));
+    const auto ownerBytes = Bytes(*owner);
+    const auto userBytes = Bytes(*user);
+    // File key, then the validation and key salts of the user and of the owner, then the
+    // random tail of /Perms.
+    std::array<std::uint8_t, 32 + 4 * 8 + 4> random{};
+    if (!m_provider.RandomBytes(random.data(), random.size())) {
+        m_failure = "the system gives no random bytes";
+        return false;
+    }
+    std::copy_n(random.begin(), 32, m_key.begin());
+    const std::span<const std::uint8_t> userValidation(random.data() + 32, 8);
+    const std::span<const std::uint8_t> userKeySalt(random.data() + 40, 8);
+    const std::span<const std::uint8_t> ownerValidation(random.data() + 48, 8);
+    const std::span<const std::uint8_t> ownerKeySalt(random.data() + 56, 8);
+
+    const Block32 userHash = HardenedHash(userBytes, userValidation, {});
+    auto out = std::copy(userHash.begin(), userHash.end(), m_user.begin());
+    out = std::copy(userValidation.begin(), userValidation.end(), out);
+    std::copy(userKeySalt.begin(), userKeySalt.end(), out);
+    m_userKey = m_key;
+    if (!AesEncryptNoPadding(HardenedHash(userBytes, userKeySalt, {}), m_userKey.data(), 32)) {
+        return false;
+    }
+
+    const std::span<const std::uint8_t> userValue(m_user.data(), 48);
+    const Block32 ownerHash = HardenedHash(ownerBytes, ownerValidation, userValue);
+    out = std::copy(ownerHash.begin(), ownerHash.end(), m_owner.begin());
+    out = std::copy(ownerValidation.begin(), ownerValidation.end(), out);
+    std::copy(ownerKeySalt.begin(), ownerKeySalt.end(), out);
+    m_ownerKey = m_key;
+    if (!AesEncryptNoPadding(HardenedHash(ownerBytes, ownerKeySalt, userValue), m_ownerKey.data(),
+                             32)) {
+        return false;
+    }
+
+    // /Perms: P in its low four bytes, all bits above set, "T" for encrypted metadata, "adb".
+    const auto p = static_cast<std::uint32_t>(m_permissions);
+    for (int i = 0; i < 4; ++i) {
+        m_perms[i] = static_cast<std::uint8_t>(p >> (8 * i));
+        m_perms[4 + i] = 0xFF;
+    }
+    m_perms[8] = 'T';
+    m_perms[9] = 'a';
+    m_perms[10] = 'd';
+    m_perms[11] = 'b';
+    std::copy_n(random.begin() + 64, 4, m_perms.begin() + 12);
+    // One block under a zero IV is the block cipher alone.
+    return AesEncryptNoPadding(m_key, m_perms.data(), m_perms.size());
+}
+
+// The hash of the AES-256 handler: SHA-256 of password, salt and user value, then at least 64
+// rounds that encrypt 64 copies of password, hash and user value with AES-128 and hash the
+// result with SHA-256, -384 or -512 as its bytes decide.
+CPDFSecurity::Block32 CPDFSecurity::HardenedHash(std::span<const std::uint8_t> password,
+                                                 std::span<const std::uint8_t> salt,
+                                                 std::span<const std::uint8_t> userValue) const {
+    std::vector<std::uint8_t> input(password.begin(), password.end());
+    input.insert(input.end(), salt.begin(), salt.end());
+    input.insert(input.end(), userValue.begin(), userValue.end());
+    std::vector<std::uint8_t> k = m_provider.Sha2(256, input);
+    const auto cipher = m_provider.NewAesCbc();
+    std::vector<std::uint8_t> sequence;
+    for (int round = 1;; ++round) {
+        sequence.clear();
+        for (int copy = 0; copy < 64; ++copy) {
+            sequence.insert(sequence.end(), password.begin(), password.end());
+            sequence.insert(sequence.end(), k.begin(), k.end());
+            sequence.insert(sequence.end(), userValue.begin(), userValue.end());
+        }
+        if (!cipher->SetKey(std::span(k.data(), 16))) {
+            throw std::bad_alloc();
+        }
+        cipher->Begin(k.data() + 16);
+        // 64 copies: always whole blocks.
+        cipher->Update(sequence.data(), sequence.data(), sequence.size());
+        unsigned sum = 0;
+        for (int i = 0; i < 16; ++i) {
+            sum += sequence[i];
+        }
+        static constexpr int kBits[] = {256, 384, 512};
+        k = m_provider.Sha2(kBits[sum % 3], sequence);
+        if (round >= 64 && sequence.back() <= round - 32) {
+            break;
+        }
+    }
+    Block32 hash;
+    std::copy_n(k.begin(), hash.size(), hash.begin());
+    return hash;
+}
+
+bool CPDFSecurity::AesEncryptNoPadding(std::span<const std::uint8_t> key, std::uint8_t* data,
+                                       std::size_t length) const {
+    const auto cipher = m_provider.NewAesCbc();
+    if (!cipher->SetKey(key)) {
+        m_failure = "AES is not available";
+        return false;
+    }
+    const std::array<std::uint8_t, 16> zero{};
+    cipher->Begin(zero.data());
+    cipher->Update(data, data, length);
+    return true;
 }
 
 Md5Digest CPDFSecurity::RehashFirstBytes(Md5Digest digest, std::size_t count, int rounds) const {
@@ -86,13 +211,14 @@ void CPDFSecurity::ComputeOwnerValue() {
     const auto paddedOwner = Padded(m_ownerPassword, m_ownerPasswordLength);
     Md5Digest digest = Digest(paddedOwner);
     const auto n = static_cast<std::size_t>(m_keyLength);
-    m_owner = Padded(m_userPassword, m_userPasswordLength);
+    const auto paddedUser = Padded(m_userPassword, m_userPasswordLength);
+    std::copy(paddedUser.begin(), paddedUser.end(), m_owner.begin());
     if (m_keyLength == 16) {
         digest = RehashFirstBytes(digest, 16, kRehashRounds);
-        CryptWithXorRounds(std::span(digest.data(), n), m_owner.data(), m_owner.size());
+        CryptWithXorRounds(std::span(digest.data(), n), m_owner.data(), paddedUser.size());
     } else {
         m_cipher->Start(std::span(digest.data(), n));
-        m_cipher->Crypt(m_owner.data(), m_owner.data(), m_owner.size());
+        m_cipher->Crypt(m_owner.data(), m_owner.data(), paddedUser.size());
     }
 }
 
@@ -100,7 +226,7 @@ void CPDFSecurity::ComputeKey() {
     std::array<std::uint8_t, 32 + 32 + 4 + 16> input;
     const auto paddedUser = Padded(m_userPassword, m_userPasswordLength);
     auto out = std::copy(paddedUser.begin(), paddedUser.end(), input.begin());
-    out = std::copy(m_owner.begin(), m_owner.end(), out);
+    out = std::copy_n(m_owner.begin(), 32, out);
     const auto p = static_cast<std::uint32_t>(m_permissions);
     for (int i = 0; i < 4; ++i) {
         *out++ = static_cast<std::uint8_t>(p >> (8 * i));
@@ -116,9 +242,9 @@ void CPDFSecurity::ComputeKey() {
 
 void CPDFSecurity::ComputeUserValueRevision2() {
     ComputeKey();
-    m_user = kPadding;
+    std::copy(kPadding.begin(), kPadding.end(), m_user.begin());
     m_cipher->Start(Key());
-    m_cipher->Crypt(m_user.data(), m_user.data(), m_user.size());
+    m_cipher->Crypt(m_user.data(), m_user.data(), kPadding.size());
 }
 
 void CPDFSecurity::ComputeUserValueRevision3() {

@@ -14,10 +14,12 @@ bool EncryptDocument(CPDFDocument& document, const EncryptionSettings& settings)
     if (document.Encrypted()) {
         return document.Refuse("open", -1, -1, "already encrypted");
     }
-    const int keyLength = settings.keyBits == 128 ? 16 : 5;
-    document.PrepareEncryption(
-        keyLength, static_cast<std::uint32_t>(settings.permissionBits) | kGrantedPermissions,
-        settings.ownerPassword, settings.userPassword);
+    const int keyLength = settings.keyBits == 256 ? 32 : settings.keyBits == 128 ? 16 : 5;
+    if (!document.PrepareEncryption(
+            keyLength, static_cast<std::uint32_t>(settings.permissionBits) | kGrantedPermissions,
+            settings.ownerPassword, settings.userPassword)) {
+        return false;
+    }
     document.AddEncryptDictionary();
     document.SetEncrypted(true);
     return true;

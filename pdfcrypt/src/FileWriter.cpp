@@ -2,6 +2,7 @@
 // trailer with the file identifier.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -76,7 +77,15 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         return Refuse("write", -1, -1, "no objects");
     }
     sink.Write("%PDF-");
-    sink.Write(VersionText(m_version));
+    // AES-256 came with PDF 1.7 (extension level 3); older headers would misname the file.
+    double version = m_version;
+    if (m_hasCompressed) {
+        version = std::max(version, 1.5);
+    }
+    if (m_encrypted && m_security.Aes()) {
+        version = std::max(version, 1.7);
+    }
+    sink.Write(VersionText(version));
     sink.Write("\n%");
     sink.Write(kProducerTag);
     sink.Write("\n");
@@ -113,9 +122,18 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                 continue;
             }
             entry.newOffset = sink.Position();
-            entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
-            sink.Write(entry.objectText.Body());
-            sink.Write(entry.objectText.Suffix());
+            if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
+                entry.writtenLength = static_cast<std::uint32_t>(
+                    rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
+                sink.Write(rewritten->head);
+                sink.Write(
+                    entry.objectText.Body().substr(rewritten->dataBegin, rewritten->dataLength));
+                sink.Write(rewritten->tail);
+            } else {
+                entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                sink.Write(entry.objectText.Body());
+                sink.Write(entry.objectText.Suffix());
+            }
             sink.Write("\n");
             if (EncryptedWhileWriting(i)) {
                 entry.objectText = ObjectText();
@@ -128,6 +146,12 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
         return Refuse("write", -1, crossReference, "output would exceed 2 GiB");
     }
     m_crossReferenceOffset = crossReference;
+    // Objects kept inside object streams can only be listed by a cross-reference stream.
+    if (m_hasCompressed) {
+        m_wroteCrossReferenceStream = true;
+        WriteCrossReferenceStream(sink, crossReference);
+        return true;
+    }
     sink.Write("xref\n0 " + std::to_string(count) + "\n");
     // Rows go out in blocks, so a table of millions of rows is never held whole.
     std::string rows;
@@ -179,6 +203,7 @@ bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
 }
 
 bool CPDFDocument::WriteFile(const std::string& path) {
+    std::string failure;
     const bool replaced = ReplaceFileAtomically(
         path, [this](OutputSink& sink) { return WriteTo(sink); },
         [this](int fd) {
@@ -187,9 +212,10 @@ bool CPDFDocument::WriteFile(const std::string& path) {
                 return Refuse("output check", -1, -1, "cannot read the written file back");
             }
             return VerifyOutput(WindowedReader(fd), info.st_size);
-        });
+        },
+        &failure);
     if (!replaced) {
-        Refuse("write", -1, -1, "cannot write " + path);
+        Refuse("write", -1, -1, failure.empty() ? "cannot write " + path : failure);
     }
     return replaced;
 }

@@ -1,7 +1,10 @@
 // Encrypting the loaded object texts in place: every string of a plain object, and the data and
 // dictionary strings of a stream object.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "ObjectEncryption.h"
@@ -9,6 +12,7 @@
 #include "ByteScan.h"
 #include "CPDFDocument.h"
 #include "ObjectCipher.h"
+#include "ObjectSyntax.h"
 #include "PdfString.h"
 
 namespace pdfcrypt {
@@ -120,10 +124,133 @@ void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
     entry.objectText.Assign(std::move(dictionary));
 }
 
+void EncryptAesPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
+    const std::string_view text = entry.objectText.Body();
+    std::size_t i = NextStringStart(text, 0, text.size());
+    if (i == text.size()) {
+        return;
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 2 + 64);
+    out.append(text.substr(0, i));
+    std::string encrypted;
+    while (i < text.size()) {
+        const PdfString string = ReadPdfString(text, i, text.size());
+        // Empty strings too: a reader decrypts every string, and needs at least IV and a block.
+        encrypted.clear();
+        cipher.AppendAes(string.bytes, encrypted);
+        out += '<';
+        AppendHex(out, encrypted);
+        out += '>';
+        i = string.After();
+        const std::size_t next = NextStringStart(text, i, text.size());
+        out.append(text.substr(i, next - i));
+        i = next;
+    }
+    entry.objectText.Assign(std::move(out));
+}
+
+// Where the /Length value (a number or "N G R") of the stream dictionary lies.
+struct ValueRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::optional<ValueRange> LengthValue(std::string_view text) {
+    const auto header = ParseObjectHeader(text, 0);
+    if (!header) {
+        return std::nullopt;
+    }
+    const std::size_t open = SkipWhitespaceAndComments(text, header->bodyStart);
+    const auto value = DictionaryValue(text, open, "/Length");
+    if (!value) {
+        return std::nullopt;
+    }
+    std::size_t pos = *value;
+    if (!ParseUnsigned(text, pos)) {
+        return std::nullopt;
+    }
+    if (ParseReference(text, *value)) {
+        pos = SkipWhitespaceAndComments(text, pos);
+        ParseUnsigned(text, pos);
+        pos = SkipWhitespaceAndComments(text, pos) + 1;
+    }
+    return ValueRange{*value, pos};
+}
+
+// The data grow by the IV and the padding, so /Length becomes the new number (a reference is
+// replaced too: the object it names keeps the old value for nobody). Dictionary strings are
+// written as hexadecimal strings.
+void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
+    const std::string_view text = entry.objectText.Body();
+    StreamLayout& layout = *entry.stream;
+    const std::size_t dictionaryEnd = layout.keyword;
+    const auto length = LengthValue(text.substr(0, dictionaryEnd));
+    if (!length) {
+        // The reader found /Length here; nothing else can reach this.
+        throw std::logic_error("stream without /Length");
+    }
+    RewrittenStream rewritten;
+    std::string& head = rewritten.head;
+    head.reserve(dictionaryEnd + 64);
+    const std::string newLength = std::to_string(ObjectCipher::AesSize(layout.dataLength));
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        if (from <= length->begin && length->end <= to) {
+            head.append(text.substr(from, length->begin - from));
+            head += newLength;
+            head.append(text.substr(length->end, to - length->end));
+        } else {
+            head.append(text.substr(from, to - from));
+        }
+    };
+    std::string encrypted;
+    std::size_t i = 0;
+    while (i < dictionaryEnd) {
+        const std::size_t next = NextStringStart(text, i, dictionaryEnd);
+        copy(i, next);
+        i = next;
+        if (i >= dictionaryEnd) {
+            break;
+        }
+        const PdfString string = ReadPdfString(text, i, dictionaryEnd);
+        encrypted.clear();
+        cipher.AppendAes(string.bytes, encrypted);
+        head += '<';
+        AppendHex(head, encrypted);
+        head += '>';
+        i = string.After();
+    }
+    const std::size_t keyword = head.size();
+    head.append(text.substr(dictionaryEnd, layout.dataStart - dictionaryEnd));
+    const std::size_t dataStart = head.size();
+    std::array<std::uint8_t, ObjectCipher::kBlock> iv{};
+    std::array<std::uint8_t, ObjectCipher::kBlock> last{};
+    auto* data = reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
+    cipher.AesInPlace(data, layout.dataLength, iv, last);
+    head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
+    rewritten.dataBegin = layout.dataStart;
+    rewritten.dataLength =
+        static_cast<std::uint32_t>(layout.dataLength - layout.dataLength % ObjectCipher::kBlock);
+    rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    rewritten.tail.append(text.substr(layout.dataStart + layout.dataLength));
+    rewritten.tail.append(entry.objectText.Suffix());
+    layout.keyword = static_cast<std::uint32_t>(keyword);
+    layout.dataStart = static_cast<std::uint32_t>(dataStart);
+    layout.dataLength = static_cast<std::uint32_t>(ObjectCipher::AesSize(layout.dataLength));
+    entry.objectText.SetRewritten(std::move(rewritten));
+}
+
 }  // namespace
 
 void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
     if (entry.objectText.empty()) {
+        return;
+    }
+    if (cipher.Aes()) {
+        if (entry.stream) {
+            EncryptAesStream(entry, cipher);
+        } else {
+            EncryptAesPlainObject(entry, cipher);
+        }
         return;
     }
     if (!entry.stream) {
@@ -139,11 +266,14 @@ void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
     EncryptStreamDictionaryStrings(entry, cipher);
 }
 
-void CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
+bool CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
                                      std::string_view ownerPassword,
                                      std::string_view userPassword) {
-    m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword);
+    if (!m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword)) {
+        return Refuse("passwords", -1, -1, m_security.Failure());
+    }
     m_encryptWhileWriting = true;
+    return true;
 }
 
 void CPDFDocument::EncryptObjects() {
@@ -159,11 +289,17 @@ void CPDFDocument::AddEncryptDictionary() {
     const auto number = static_cast<std::int32_t>(m_xref.entries.size());
     std::string text = std::to_string(number) + " 0 obj \n<<";
     text += "/Filter /Standard\n";
-    text += keyLength == 5 ? "/V 1\n" : "/V 2\n";
-    text += "/Length " + std::to_string(keyLength * 8) + "\n";
-    text += keyLength == 16 ? "/R 3\n" : "/R 2\n";
+    if (m_security.Aes()) {
+        text += "/V 5\n/R 6\n/Length 256\n";
+        text += "/CF <</StdCF <</AuthEvent /DocOpen /CFM /AESV3 /Length 32>>>>\n";
+        text += "/StmF /StdCF\n/StrF /StdCF\n";
+    } else {
+        text += keyLength == 5 ? "/V 1\n" : "/V 2\n";
+        text += "/Length " + std::to_string(keyLength * 8) + "\n";
+        text += keyLength == 16 ? "/R 3\n" : "/R 2\n";
+    }
     text += "/P " + std::to_string(m_security.P()) + "\n";
-    const auto appendValue = [&text](std::string_view name, const std::array<std::uint8_t, 32>& v) {
+    const auto appendValue = [&text](std::string_view name, std::span<const std::uint8_t> v) {
         text += name;
         text += '<';
         AppendHex(text, std::string_view(reinterpret_cast<const char*>(v.data()), v.size()));
@@ -171,6 +307,12 @@ void CPDFDocument::AddEncryptDictionary() {
     };
     appendValue("/O", m_security.O());
     appendValue("/U", m_security.U());
+    if (m_security.Aes()) {
+        appendValue("/OE", m_security.OE());
+        appendValue("/UE", m_security.UE());
+        appendValue("/Perms", m_security.Perms());
+        text += "/EncryptMetadata true\n";
+    }
     text += ">>\nendobj\n";
 
     XrefEntry entry;

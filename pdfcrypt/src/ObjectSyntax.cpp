@@ -285,6 +285,10 @@ std::optional<BodyEnd> FindBodyEnd(std::string_view text, std::size_t pos) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> CheckedValueEnd(std::string_view text, std::size_t pos) {
+    return SkipObjectValue(text, pos);
+}
+
 std::optional<std::size_t> DictionaryEnd(std::string_view text, std::size_t open) {
     if (!text.substr(open).starts_with("<<")) {
         return std::nullopt;

@@ -33,6 +33,11 @@ struct BodyEnd {
 };
 std::optional<BodyEnd> FindBodyEnd(std::string_view text, std::size_t pos);
 
+// The position after the one value at pos, checked token by token as an object's body is: every
+// bracket closed by its own kind, every bare word a number, true, false, null or the R of a
+// reference.
+std::optional<std::size_t> CheckedValueEnd(std::string_view text, std::size_t pos);
+
 // For a dictionary opening with "<<" at open: the position after its matching ">>".
 std::optional<std::size_t> DictionaryEnd(std::string_view text, std::size_t open);
 // The position of the value of key (for example "/Length") among the dictionary's own entries,

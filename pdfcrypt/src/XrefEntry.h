@@ -40,6 +40,19 @@ struct XrefEntry {
     std::optional<StreamLayout> stream;
 
     bool IsUnfilled() const { return type == kUnfilled; }
+    bool IsCompressed() const { return type == 'c'; }
+    // A row of type 'c' (an object inside an object stream) is never written as an object, so
+    // the fields of its place in the output hold the object stream's number and the object's
+    // place in it: tables of millions of rows keep their size.
+    void SetCompressed(std::int32_t container, std::uint32_t index) {
+        type = 'c';
+        offset = 0;
+        generation = 0;
+        newOffset = container;
+        writtenLength = index;
+    }
+    std::int32_t Container() const { return static_cast<std::int32_t>(newOffset); }
+    std::uint32_t IndexInContainer() const { return writtenLength; }
 };
 
 struct CPDFXref {

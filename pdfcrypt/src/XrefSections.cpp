@@ -72,7 +72,7 @@ std::optional<Row> ParseRow(std::string_view line) {
         return std::nullopt;
     }
     const auto generation = ScanInt(line, i);
-    if (!generation || *generation < 0 || *generation > 65535) {
+    if (!generation || *generation < 0 || *generation > 65536) {
         return std::nullopt;
     }
     while (i < line.size() && IsSpaceByte(line[i])) {
@@ -81,7 +81,16 @@ std::optional<Row> ParseRow(std::string_view line) {
     if (i >= line.size()) {
         return std::nullopt;
     }
-    return Row{*offset, *generation, static_cast<std::uint8_t>(line[i])};
+    const auto type = static_cast<std::uint8_t>(line[i]);
+    // Writers put 65536 on the head of the free list, one past the largest generation; a free
+    // row's generation is only the one its number would be used with again.
+    if (*generation == 65536) {
+        if (type != 'f') {
+            return std::nullopt;
+        }
+        return Row{*offset, 65535, type};
+    }
+    return Row{*offset, *generation, type};
 }
 
 }  // namespace
@@ -112,6 +121,16 @@ bool CPDFDocument::ReadSectionChain(std::int64_t position) {
         }
         previous = older.previous;
     }
+    // Readers differ on objects beyond /Size; qpdf calls such a file damaged.
+    std::int64_t highest = static_cast<std::int64_t>(m_xref.entries.size()) - 1;
+    while (highest >= 0 && m_xref.entries[static_cast<std::size_t>(highest)].IsUnfilled()) {
+        --highest;
+    }
+    if (m_declaredSize != highest + 1) {
+        return Refuse("trailer", -1, -1,
+                      "/Size " + std::to_string(m_declaredSize) +
+                          " is not one plus the highest object number " + std::to_string(highest));
+    }
     return true;
 }
 
@@ -128,9 +147,7 @@ CPDFDocument::SectionResult CPDFDocument::ReadSection(std::int64_t position, boo
         ++start;
     }
     if (start + 4 > size || std::string_view(m_input).substr(start, 4) != "xref") {
-        Refuse("cross-reference section", -1, start,
-               "no \"xref\" table here (missing table or cross-reference stream)");
-        return result;
+        return ReadStreamSection(start, newest, false);
     }
     const auto trailer = WalkToTrailer(start + 4);
     if (!trailer) {
@@ -145,17 +162,32 @@ CPDFDocument::SectionResult CPDFDocument::ReadSection(std::int64_t position, boo
         Refuse("trailer", -1, *trailer, "no complete dictionary after \"trailer\"");
         return result;
     }
+    // A trailer with stray tokens is damaged to other readers, which then rebuild the table
+    // from the objects they find and may see another file than its rows describe.
+    if (CheckedValueEnd(input, open) != close) {
+        Refuse("trailer", -1, *trailer, "the trailer dictionary holds what is not a value");
+        return result;
+    }
     const std::string_view trailerText = input.substr(open, *close - open);
     m_sectionBytesRead += static_cast<std::int64_t>(trailerText.size());
     if (!ApplyTrailerKeys(trailerText, newest, result)) {
         Refuse("trailer", -1, *trailer, "no usable /Size");
         return result;
     }
+    // A hybrid file: the table lists what older readers need, a cross-reference stream the
+    // rest (the objects inside object streams). The table's rows come first.
+    const auto stream = DictionaryValue(trailerText, 0, "/XRefStm");
     Seek(start + 4);
-    if (!ReadSubsections(*trailer)) {
+    if (!ReadSubsections(*trailer, stream.has_value())) {
         return result;
     }
     m_sectionBytesRead += std::max<std::int64_t>(m_position - start, 0);
+    if (stream) {
+        const std::int64_t at = std::int64_t{ParseInteger(trailerText, *stream)} + m_headerOffset;
+        if (!ReadStreamSection(at, false, true).ok) {
+            return result;
+        }
+    }
     result.ok = true;
     return result;
 }
@@ -239,23 +271,27 @@ bool CPDFDocument::ApplyTrailerKeys(std::string_view trailer, bool newest, Secti
     if (size <= 0) {
         return false;
     }
+    if (newest) {
+        m_declaredSize = size;
+    }
     if (const auto prev = value("/Prev")) {
         result.previous = std::int64_t{ParseInteger(trailer, *prev)} + m_headerOffset;
     }
-    if (m_xref.entries.empty()) {
-        if (!newest || size > ObjectLimit()) {
+    if (newest) {
+        if (size > ObjectLimit()) {
             return false;
         }
-        // One more for the encryption dictionary, so adding it moves no entries.
+        // Rows are added as the sections list them, so a /Size far beyond them costs address
+        // space only, and is refused once every section is read. One more for the encryption
+        // dictionary, so adding it moves no entries.
         m_xref.entries.reserve(static_cast<std::size_t>(size) + 1);
-        m_xref.entries.assign(static_cast<std::size_t>(size), XrefEntry{});
     }
     return true;
 }
 
 // Every row must read as offset, generation and "n" or "f", and the rows must end exactly where
 // the trailer was found; anything else is a damaged table.
-bool CPDFDocument::ReadSubsections(std::int64_t trailer) {
+bool CPDFDocument::ReadSubsections(std::int64_t trailer, bool hybrid) {
     std::string line;
     while (true) {
         int c;
@@ -310,7 +346,8 @@ bool CPDFDocument::ReadSubsections(std::int64_t trailer) {
                               "row does not read as offset, generation and n or f");
             }
             XrefEntry& entry = m_xref.entries[static_cast<std::size_t>(objectNumber)];
-            if (!entry.IsUnfilled()) {
+            // A hybrid table lists the objects of its stream as free; the stream decides.
+            if (!entry.IsUnfilled() || (hybrid && row->type == 'f' && objectNumber != 0)) {
                 continue;
             }
             entry.objectNumber = static_cast<std::int32_t>(objectNumber);

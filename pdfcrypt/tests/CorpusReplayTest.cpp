@@ -28,12 +28,15 @@ TEST(CorpusReplayTest, EveryFileGivesZeroOrAReadableEncryptedFile) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::string input = test::ReadBytes(entry.path().string());
-        for (int keyBits : {40, 128}) {
+        for (int keyBits : {40, 128, 256}) {
             const EncryptionSettings settings{keyBits, 0x2C, "owner", "user"};
             std::string first, second;
             const int result = EncryptPDFBytes(input, settings, first);
             ASSERT_EQ(EncryptPDFBytes(input, settings, second), result);
-            EXPECT_EQ(first, second);
+            // AES-256 draws a new key and new IVs each time.
+            if (keyBits != 256) {
+                EXPECT_EQ(first, second);
+            }
             if (result == 1) {
                 CPDFDocument reread;
                 EXPECT_TRUE(reread.OpenBytes(first));

@@ -116,6 +116,40 @@ TEST(EntryTest, ReplacedFileKeepsItsPermissionsAndLinksAreFollowed) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// The kernel's protected_symlinks rule, which does not apply since we resolve links ourselves:
+// another user's link in a shared sticky folder could make us replace any file of ours.
+TEST(EntryTest, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0 || !test::HaveProgram("setpriv")) {
+        GTEST_SKIP() << "needs root and setpriv to act as a second user";
+    }
+    TempDir dir;
+    const std::string input = dir.File("in.pdf");
+    const std::string notes = dir.File("notes.txt");
+    WriteBytes(input, SamplePdf());
+    WriteBytes(notes, "private notes\n");
+    char shared[] = "/tmp/pdfcrypt-sticky-XXXXXX";
+    ASSERT_NE(::mkdtemp(shared), nullptr);
+    ::chmod(shared, 01777);
+    const std::string foreign = std::string(shared) + "/report-enc.pdf";
+    const auto made = test::RunCommand({"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                        "--clear-groups", "ln", "-s", notes, foreign});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_EQ(EncryptPDFFile(input.c_str(), foreign.c_str(), 256, 0, "", ""), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(foreign));
+    EXPECT_EQ(std::filesystem::read_symlink(foreign), notes);
+    EXPECT_EQ(ReadBytes(notes), "private notes\n");
+    EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"report-enc.pdf"});
+
+    // Our own link there is followed as before.
+    const std::string own = std::string(shared) + "/own.pdf";
+    const std::string target = dir.File("target.pdf");
+    WriteBytes(target, SamplePdf());
+    std::filesystem::create_symlink(target, own);
+    EXPECT_EQ(EncryptPDFFile(input.c_str(), own.c_str(), 256, 0, "", ""), 1);
+    EXPECT_NE(ReadBytes(target).find("/Encrypt"), std::string::npos);
+    std::filesystem::remove_all(shared);
+}
+
 TEST(EntryTest, ReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "file permissions do not bind the superuser";

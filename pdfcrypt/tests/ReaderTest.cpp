@@ -132,13 +132,13 @@ TEST(ReaderTest, IncrementalUpdateNewestRowAndTrailerKeysWin) {
 
 TEST(ReaderTest, RowsAndGaps) {
     PdfBuilder builder = ThreeObjects();
-    builder.Object(5, "(five)").FreeRow(6, 3).Size(8);
+    builder.Object(5, "(five)").FreeRow(6, 3).Size(7);
     CPDFDocument document;
     ASSERT_TRUE(document.OpenBytes(builder.Build()));
     const auto& entries = document.Xref().entries;
-    ASSERT_EQ(entries.size(), 8u);
-    // 4 and 7 are listed nowhere: in use, offset 0, generation 0, no text.
-    for (std::size_t gap : {4u, 7u}) {
+    ASSERT_EQ(entries.size(), 7u);
+    // 4 is listed nowhere: in use, offset 0, generation 0, no text.
+    for (std::size_t gap : {4u}) {
         EXPECT_EQ(entries[gap].objectNumber, static_cast<int>(gap));
         EXPECT_EQ(entries[gap].type, 'n');
         EXPECT_EQ(entries[gap].offset, 0);
@@ -238,7 +238,13 @@ TEST(ReaderTest, DamagedFilesAreRefusedWithTheirFault) {
          "startxref", -1},
         {"startxref not at a table",
          replaced(startxref, sound.find('\n', startxref) - startxref, std::to_string(object1)),
-         "cross-reference section", static_cast<long long>(object1)},
+         "cross-reference stream", static_cast<long long>(object1)},
+        // qpdf calls these damaged; the rows past the highest object mean nothing to it.
+        {"/Size beyond the highest object", ThreeObjects().Size(5).Build(), "trailer", -1},
+        {"/Size below the highest object", ThreeObjects().Size(3).Build(), "trailer", -1},
+        // Found by fuzzing: qpdf rebuilds such a file and sees another page tree.
+        {"trailer with stray tokens", ThreeObjects().TrailerKeys("/Root 1 0 R /Ej { xref").Build(),
+         "trailer", -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

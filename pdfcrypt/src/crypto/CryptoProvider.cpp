@@ -1,5 +1,12 @@
 #include "crypto/CryptoProvider.h"
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
 #include "crypto/Rc4.h"
 
 namespace pdfcrypt {
@@ -19,10 +26,65 @@ class BuiltinRc4 final : public StreamCipher {
     Rc4 m_rc4;
 };
 
+class OpenSslCbc final : public CbcCipher {
+  public:
+    OpenSslCbc() : m_context(EVP_CIPHER_CTX_new()) {
+        if (m_context == nullptr) {
+            throw std::bad_alloc();
+        }
+    }
+    ~OpenSslCbc() override { EVP_CIPHER_CTX_free(m_context); }
+    OpenSslCbc(const OpenSslCbc&) = delete;
+    OpenSslCbc& operator=(const OpenSslCbc&) = delete;
+
+    bool SetKey(std::span<const std::uint8_t> key) override {
+        const EVP_CIPHER* cipher = key.size() == 32   ? EVP_aes_256_cbc()
+                                   : key.size() == 16 ? EVP_aes_128_cbc()
+                                                      : nullptr;
+        m_keyed = cipher != nullptr &&
+                  EVP_EncryptInit_ex(m_context, cipher, nullptr, key.data(), nullptr) == 1 &&
+                  EVP_CIPHER_CTX_set_padding(m_context, 0) == 1;
+        return m_keyed;
+    }
+    // The key schedule stays; only the chaining starts again.
+    void Begin(const std::uint8_t* iv) override {
+        EVP_EncryptInit_ex(m_context, nullptr, nullptr, nullptr, iv);
+    }
+    void Update(const std::uint8_t* in, std::uint8_t* out, std::size_t len) override {
+        while (len > 0) {
+            // EVP counts in int.
+            const std::size_t step = std::min<std::size_t>(len, std::size_t{1} << 30);
+            int written = 0;
+            EVP_EncryptUpdate(m_context, out, &written, in, static_cast<int>(step));
+            in += step;
+            out += step;
+            len -= step;
+        }
+    }
+
+  private:
+    EVP_CIPHER_CTX* m_context;
+    bool m_keyed = false;
+};
+
 class Builtin final : public CryptoProvider {
   public:
     Md5Digest Md5Of(std::span<const std::uint8_t> data) const override { return Md5::Of(data); }
     std::unique_ptr<StreamCipher> NewRc4() const override { return std::make_unique<BuiltinRc4>(); }
+    std::vector<std::uint8_t> Sha2(int bits, std::span<const std::uint8_t> data) const override {
+        const EVP_MD* md = bits == 512 ? EVP_sha512() : bits == 384 ? EVP_sha384() : EVP_sha256();
+        std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
+        unsigned int length = 0;
+        if (EVP_Digest(data.data(), data.size(), digest.data(), &length, md, nullptr) != 1) {
+            throw std::bad_alloc();
+        }
+        digest.resize(length);
+        return digest;
+    }
+    std::unique_ptr<CbcCipher> NewAesCbc() const override { return std::make_unique<OpenSslCbc>(); }
+    bool RandomBytes(std::uint8_t* out, std::size_t count) const override {
+        return count <= INT_MAX && RAND_bytes(out, static_cast<int>(count)) == 1;
+    }
 };
 
 }  // namespace
