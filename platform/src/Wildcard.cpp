@@ -18,8 +18,8 @@ namespace {
 std::vector<std::string> FoldedCharacters(std::string_view text) {
     std::string composed(text);
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        if (gchar* nfc = g_utf8_normalize(text.data(), static_cast<gssize>(text.size()),
-                                          G_NORMALIZE_NFC)) {
+        if (gchar* nfc =
+                g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFC)) {
             composed = nfc;
             g_free(nfc);
         }

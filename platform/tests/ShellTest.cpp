@@ -110,7 +110,8 @@ TEST_F(ShellTest, OpenDocumentFindsEntriesInSubfoldersAndSkipsMissingPrograms) {
 
     // A missing program is no default: the shell's result stands.
     RegisterBrowser("web.desktop", Path("bin/missing-browser") + " %f");
-    EXPECT_EQ(testing::RunInChild([&page] { return ShellOpenDocument(page); }), kShellNoAssociation);
+    EXPECT_EQ(testing::RunInChild([&page] { return ShellOpenDocument(page); }),
+              kShellNoAssociation);
 
     // share/applications/vendor/browser.desktop has the id vendor-browser.desktop.
     WriteFile("share/applications/vendor/browser.desktop",

@@ -67,7 +67,10 @@ TEST(MatchesWildcard, Utf8CharactersAndUnicodeCase) {
         {"?.doc", "\xe9.doc", true},
         {"caf?.doc", "caf\xe9.doc", true},
         {"caf\xe9.doc", "caf\xc9.doc", false},
-        {"*\xff*", "a\xff" "b", true},
+        {"*\xff*",
+         "a\xff"
+         "b",
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches)

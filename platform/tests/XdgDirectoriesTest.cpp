@@ -24,9 +24,8 @@ class XdgDirectoriesTest : public testing::ScratchFolderTest {
         const std::string answer = Path("glib-answer");
         testing::RunInChild([&answer] {
             const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-            return g_file_set_contents(answer.c_str(), documents ? documents : "", -1, nullptr)
-                       ? 0
-                       : 1;
+            return g_file_set_contents(answer.c_str(), documents ? documents : "", -1, nullptr) ? 0
+                                                                                                : 1;
         });
         return ReadWholeFile(answer).value_or("unreadable");
     }
@@ -126,13 +125,11 @@ TEST_F(XdgDirectoriesTest, WithoutAnyHomeNoFolderIsGivenAndTheProgramEnds) {
         // Any folder given back at all is a failure.
         EXPECT_EQ(runWithoutHome([&folder] { return folder().empty() ? 10 : 11; }), 1);
         const std::string errors = ReadWholeFile(errorsFile).value_or("");
-        EXPECT_NE(errors.find(": cannot find your home folder: HOME is not set"),
-                  std::string::npos)
+        EXPECT_NE(errors.find(": cannot find your home folder: HOME is not set"), std::string::npos)
             << errors;
     }
-    EXPECT_EQ(runWithoutHome([] { return HomeDirectory().empty() && !MissingHomeReason().empty()
-                                             ? 0
-                                             : 1; }),
+    EXPECT_EQ(runWithoutHome(
+                  [] { return HomeDirectory().empty() && !MissingHomeReason().empty() ? 0 : 1; }),
               0);
 }
 

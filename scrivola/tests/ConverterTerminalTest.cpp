@@ -1,10 +1,10 @@
 // The converter on a terminal (a pseudo-terminal made its controlling
 // terminal), and as a user without a home folder.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -128,8 +128,7 @@ TEST_F(ConverterTerminalTest, UsageOnTheTerminalWaitsForAKey) {
     // Type only once the wait has switched echo off (it discards keys typed
     // before); a bounded poll.
     termios mode{};
-    for (int i = 0; i < 3000 && tcgetattr(m_slave, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
-         ++i) {
+    for (int i = 0; i < 3000 && tcgetattr(m_slave, &mode) == 0 && (mode.c_lflag & ECHO) != 0; ++i) {
         usleep(10000);
     }
     ASSERT_EQ(mode.c_lflag & ECHO, 0u);
@@ -166,8 +165,8 @@ TEST(ConverterHomeTest, WithoutAnyHomeFolderItRefusesToRun) {
         unsetenv("HOME");
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
-        if (chdir(start.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(UnknownUserId()) != 0 ||
-            setuid(UnknownUserId()) != 0) {
+        if (chdir(start.c_str()) != 0 || setgroups(0, nullptr) != 0 ||
+            setgid(UnknownUserId()) != 0 || setuid(UnknownUserId()) != 0) {
             _exit(126);
         }
         ExecScrivola({"-i", "a.txt", "-o", "a.pdf"});
