@@ -152,8 +152,9 @@ int main(int argc, char** argv) {
         std::printf("scrivola_render %s\n", SCRIVOLA_VERSION);
         return 0;
     }
-    platform::RequireHomeDirectory();
     if (option == "--serve") {
+        // LibreOffice's profile lives in the user's cache folder.
+        platform::RequireHomeDirectory();
         Leave(Serve());
     }
     if (option == "--status") {

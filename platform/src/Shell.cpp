@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 
@@ -123,6 +124,8 @@ std::optional<int> OpenWithWebBrowser(std::string_view target) {
         launched = g_app_info_launch_uris(browser, &uris, nullptr, &error);
     }
     if (error != nullptr) {
+        OutputDebugText("cannot open " + std::string(target) + " with the web browser: " +
+                        error->message + "\n");
         g_error_free(error);
     }
     g_object_unref(browser);

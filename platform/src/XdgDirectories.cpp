@@ -98,6 +98,26 @@ std::optional<std::string> UserDirectoryLine(std::string_view line, std::string_
     return line.empty() ? std::string(home) : JoinPath(home, line);
 }
 
+// The value of XDG_<name>_DIR in the text of a user-dirs.dirs file, with
+// "$HOME" replaced by `home`; "" when no line sets it.
+std::string UserDirectoryFromFile(std::string_view text, std::string_view name,
+                                  std::string_view home) {
+    const std::string key = "XDG_" + std::string(name) + "_DIR";
+    std::string directory;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find('\n', position);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        if (auto found = UserDirectoryLine(text.substr(position, end - position), key, home)) {
+            directory = std::move(*found);
+        }
+        position = end + 1;
+    }
+    return directory;
+}
+
 }  // namespace
 
 std::string HomeDirectory() {
@@ -136,24 +156,6 @@ std::string ConfigHome() {
 
 std::string DataHome() {
     return BaseDirectory("XDG_DATA_HOME", ".local/share");
-}
-
-std::string UserDirectoryFromFile(std::string_view text, std::string_view name,
-                                  std::string_view home) {
-    const std::string key = "XDG_" + std::string(name) + "_DIR";
-    std::string directory;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t end = text.find('\n', position);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        if (auto found = UserDirectoryLine(text.substr(position, end - position), key, home)) {
-            directory = std::move(*found);
-        }
-        position = end + 1;
-    }
-    return directory;
 }
 
 std::string DocumentsDirectory() {

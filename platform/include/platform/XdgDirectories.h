@@ -4,7 +4,6 @@
 // the home folder applies. None of them is ever a relative path: without a
 // home folder the program ends (RequireHomeDirectory).
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -36,10 +35,5 @@ std::vector<std::string> DataDirectories();
 // it is absolute, else ~/Documents. Read on every call: the desktop may
 // rename the folder while a program runs.
 std::string DocumentsDirectory();
-
-// The value of XDG_<name>_DIR in the text of a user-dirs.dirs file, with
-// "$HOME" replaced by `home`; "" when no line sets it.
-std::string UserDirectoryFromFile(std::string_view text, std::string_view name,
-                                  std::string_view home);
 
 }  // namespace platform
