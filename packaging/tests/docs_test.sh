@@ -46,11 +46,12 @@ desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=scrivola_win %F' "$desktop" ||
     fail "the desktop entry does not hand its documents to scrivola_win"
 
-# "Open with" works only for types the system knows by that name.
+# "Open with" works only for types the system knows by that name (or as an
+# alias of one).
 mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
 [ -n "$mime_types" ] || fail "the desktop entry names no document types"
 for type in $mime_types; do
-    grep -qxF "$type" /usr/share/mime/types ||
+    grep -qxF "$type" /usr/share/mime/types || grep -q "^$type " /usr/share/mime/aliases ||
         fail "shared-mime-info does not know $type, which the desktop entry names"
 done
 
