@@ -22,6 +22,7 @@
 #include "LibreOffice.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/XdgDirectories.h"
 #include "render/LokLocation.h"
 #include "render/LokRenderer.h"
 #include "render/RenderClient.h"
@@ -34,12 +35,11 @@ using namespace office::render;
 
 std::string ProfileFolder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
     std::string base;
     if (cache != nullptr && cache[0] == '/') {
         base = cache;
     } else {
-        base = platform::JoinPath(home != nullptr && *home ? home : "/", ".cache");
+        base = platform::JoinPath(platform::HomeDirectory(), ".cache");
     }
     return platform::JoinPath(platform::JoinPath(base, "scrivola"), "render-profile");
 }
@@ -148,7 +148,13 @@ int Convert(const std::string& document, const std::string& pdf) {
 
 int main(int argc, char** argv) {
     const std::string option = argc == 2 ? argv[1] : "";
+    if (option == "--version") {
+        std::printf("scrivola_render %s\n", SCRIVOLA_VERSION);
+        return 0;
+    }
     if (option == "--serve") {
+        // LibreOffice's profile lives in the user's cache folder.
+        platform::RequireHomeDirectory();
         Leave(Serve());
     }
     if (option == "--status") {
@@ -161,6 +167,7 @@ int main(int argc, char** argv) {
         return Convert(argv[2], argv[3]);
     }
     std::fprintf(stderr,
-                 "usage: scrivola_render --serve | --status | --stop | --convert DOCUMENT PDF\n");
+                 "usage: scrivola_render --serve | --status | --stop | --convert DOCUMENT PDF"
+                 " | --version\n");
     return 2;
 }

@@ -299,7 +299,9 @@ pid_t StartSilentStandIn(const std::string& socketPath, pid_t& helper) {
             ::execl("/bin/sleep", "sleep", "300", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::write(pipeEnds[1], &child, sizeof child);
+        if (::write(pipeEnds[1], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) {
+            ::_exit(126);
+        }
         std::vector<int> connections;
         for (;;) {
             connections.push_back(::accept(listener.Get(), nullptr, nullptr));

@@ -34,9 +34,33 @@ expect_documented folivoprint.1 '\-\-install' '\-\-uninstall' '\-\-system' '\-\-
 expect_documented tools.cfg.1 '\-i' '\-o' '\-t' '\-a' '\-s' '\-k' '\-*' '1|0|' "EXIT STATUS"
 expect_documented scrivola_win.1 '\-\-screenshot' XDG_CONFIG_HOME SCRIVOLA_OPEN_COMMAND \
     SCRIVOLA_DEBUG_LOG
+expect_documented scrivola_render.1 '\-\-status' '\-\-stop' '\-\-convert' '\-\-serve' \
+    '\-\-version' "EXIT STATUS" XDG_RUNTIME_DIR SCRIVOLA_RENDER_IDLE_SECONDS
+expect_documented pdfcrypt.1 '\-\-passwords\-from\-stdin' '\-\-version' "EXIT STATUS"
+for page in scrivola folivoprint tools.cfg scrivola_win; do
+    expect_documented $page.1 '\-\-version'
+done
 
-desktop-file-validate "$packaging/scrivola_win.desktop" || fail "the desktop entry is not valid"
-grep -qx 'Exec=scrivola_win %F' "$packaging/scrivola_win.desktop" ||
+desktop="$packaging/org.example.scrivola.desktop"
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=scrivola_win %F' "$desktop" ||
     fail "the desktop entry does not hand its documents to scrivola_win"
+
+# "Open with" works only for types the system knows by that name (or as an
+# alias of one).
+mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
+[ -n "$mime_types" ] || fail "the desktop entry names no document types"
+for type in $mime_types; do
+    grep -qxF "$type" /usr/share/mime/types || grep -q "^$type " /usr/share/mime/aliases ||
+        fail "shared-mime-info does not know $type, which the desktop entry names"
+done
+
+metainfo="$packaging/org.example.scrivola.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "the AppStream metadata is not valid"
+grep -qF '<launchable type="desktop-id">org.example.scrivola.desktop</launchable>' "$metainfo" ||
+    fail "the AppStream metadata does not name the desktop entry"
+for binary in scrivola scrivola_win folivoprint scrivola_render pdfcrypt; do
+    grep -qF "<binary>$binary</binary>" "$metainfo" || fail "the AppStream metadata lacks $binary"
+done
 
 echo "manual pages and desktop entry ok"

@@ -20,13 +20,16 @@ for program in scrivola tools.cfg folivoprint scrivola_win scrivola_render pdfcr
         fail "$programs/$program is missing or not executable"
 done
 [ -f "$programs/help.htm" ] || fail "help.htm is not beside scrivola_win"
-for program in scrivola scrivola_win folivoprint; do
+for program in scrivola scrivola_win folivoprint scrivola_render pdfcrypt; do
     expect_link "$prefix/bin/$program" "../lib/scrivola/$program"
 done
-for file in share/applications/scrivola_win.desktop \
+for file in share/applications/org.example.scrivola.desktop \
+    share/metainfo/org.example.scrivola.metainfo.xml \
     share/icons/hicolor/scalable/apps/scrivola_win.svg \
     share/man/man1/scrivola.1.gz share/man/man1/folivoprint.1.gz \
-    share/man/man1/tools.cfg.1.gz share/man/man1/scrivola_win.1.gz; do
+    share/man/man1/tools.cfg.1.gz share/man/man1/scrivola_win.1.gz \
+    share/man/man1/scrivola_render.1.gz share/man/man1/pdfcrypt.1.gz \
+    share/doc/scrivola/copyright share/doc/scrivola/changelog.gz; do
     [ -f "$prefix/$file" ] || fail "$prefix/$file is missing"
 done
 

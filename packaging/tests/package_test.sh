@@ -65,7 +65,9 @@ dpkg --root="$root" -L scrivola | sort > "$work/listed"
 (cd "$root" && find usr \( -type f -o -type l \) | sed 's|^|/|' | sort) > "$work/unpacked"
 sort > "$work/expected" <<'LIST'
 /usr/bin/folivoprint
+/usr/bin/pdfcrypt
 /usr/bin/scrivola
+/usr/bin/scrivola_render
 /usr/bin/scrivola_win
 /usr/lib/scrivola/folivoprint
 /usr/lib/scrivola/help.htm
@@ -74,25 +76,40 @@ sort > "$work/expected" <<'LIST'
 /usr/lib/scrivola/scrivola_render
 /usr/lib/scrivola/scrivola_win
 /usr/lib/scrivola/tools.cfg
-/usr/share/applications/scrivola_win.desktop
+/usr/share/applications/org.example.scrivola.desktop
+/usr/share/doc/scrivola/changelog.gz
+/usr/share/doc/scrivola/copyright
 /usr/share/icons/hicolor/scalable/apps/scrivola_win.svg
 /usr/share/man/man1/folivoprint.1.gz
+/usr/share/man/man1/pdfcrypt.1.gz
 /usr/share/man/man1/scrivola.1.gz
+/usr/share/man/man1/scrivola_render.1.gz
 /usr/share/man/man1/scrivola_win.1.gz
 /usr/share/man/man1/tools.cfg.1.gz
+/usr/share/metainfo/org.example.scrivola.metainfo.xml
 LIST
 diff -u "$work/expected" "$work/unpacked" || fail "the package's files differ from the layout"
 # dpkg also lists the folders; every file must be among its entries.
 missing=$(comm -23 "$work/expected" "$work/listed")
 [ -z "$missing" ] || fail "dpkg does not list: $missing"
-for program in scrivola scrivola_win folivoprint; do
+for program in scrivola scrivola_win folivoprint scrivola_render pdfcrypt; do
     expect_link "$root/usr/bin/$program" "../lib/scrivola/$program"
 done
-desktop-file-validate "$root/usr/share/applications/scrivola_win.desktop" ||
+desktop-file-validate "$root/usr/share/applications/org.example.scrivola.desktop" ||
     fail "the desktop entry is not valid"
-for page in "$root"/usr/share/man/man1/*.gz; do
+# The metadata as a software centre reads it from the installed tree: its
+# desktop entry found by id, its icon, its texts.
+appstreamcli validate-tree --no-net "$root" > "$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "the installed AppStream metadata is not valid"; }
+for page in "$root"/usr/share/man/man1/*.gz "$root"/usr/share/doc/scrivola/changelog.gz; do
     gzip -t "$page" || fail "$page is not a valid gzip file"
 done
+head -n 1 "$root/usr/share/doc/scrivola/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+dpkg-parsechangelog -l "$root/usr/share/doc/scrivola/changelog.gz" -S Version 2> /dev/null > "$work/changelog-version" ||
+    zcat "$root/usr/share/doc/scrivola/changelog.gz" | head -n 1 > "$work/changelog-version"
+grep -q "$version" "$work/changelog-version" || fail "the changelog's latest entry is not $version"
 [ ! -e "$root/etc/scrivola" ] || fail "the package ships the printer table; postinst writes it"
 
 # What postinst does, from the unpacked copy and into the test's own table;

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  OWNER     owner password, USER user password (\"\" for none)\n"
     "  --passwords-from-stdin  read OWNER from the first line of standard input and\n"
     "            USER from the second, so they do not show in the process list\n"
+    "       pdfcrypt --version\n"
     "Exit status 0 when OUT was written, 1 otherwise.\n";
 
 bool ParseNumber(const char* text, int& value) {
@@ -41,6 +42,10 @@ std::string ReadStandardInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pdfcrypt %s\n", SCRIVOLA_VERSION);
+        return 0;
+    }
     const bool fromStdin = argc > 1 && std::strcmp(argv[1], "--passwords-from-stdin") == 0;
     char** args = fromStdin ? argv + 1 : argv;
     const int count = fromStdin ? argc - 1 : argc;

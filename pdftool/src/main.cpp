@@ -27,6 +27,10 @@ std::string OneLine(std::string text) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args == std::vector<std::string>{"--version"}) {
+        std::cout << "tools.cfg " << SCRIVOLA_VERSION << "\n";
+        return kExitDone;
+    }
     const pdftool::ParsedCommandLine parsed = pdftool::ParseToolArguments(args);
     switch (parsed.kind) {
         case pdftool::ParsedCommandLine::Kind::Help:

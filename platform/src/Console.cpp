@@ -67,6 +67,10 @@ class Terminal {
 
 }  // namespace
 
+bool HasTerminal() {
+    return Terminal().IsOpen();
+}
+
 bool AskYesNo(std::string_view question) {
     Terminal terminal;
     if (!terminal.IsOpen()) {

@@ -1,9 +1,16 @@
 #include "platform/Shell.h"
 
-#include <cstdlib>
-#include <thread>
-#include <vector>
+#include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 
@@ -78,6 +85,53 @@ std::optional<std::string> LocalPath(std::string_view target) {
     return std::string(target);
 }
 
+// The target as GIO takes it: addresses as they are, paths as file URIs.
+std::string TargetUri(std::string_view target) {
+    if (HasUrlScheme(target)) {
+        return std::string(target);
+    }
+    GFile* file = g_file_new_for_path(std::string(target).c_str());
+    gchar* uri = g_file_get_uri(file);
+    std::string result(uri);
+    g_free(uri);
+    g_object_unref(file);
+    return result;
+}
+
+// The default program for web pages, started by GIO with the target as one
+// argument (GIO quotes it even inside an Exec line's "sh -c"); nothing when
+// no such program is registered and installed.
+std::optional<int> OpenWithWebBrowser(std::string_view target) {
+    GAppInfo* browser = g_app_info_get_default_for_type("text/html", FALSE);
+    if (browser == nullptr) {
+        return std::nullopt;
+    }
+    std::string uri = TargetUri(target);
+    GList uris{uri.data(), nullptr, nullptr};
+    GError* error = nullptr;
+    gboolean launched = FALSE;
+    if (G_IS_DESKTOP_APP_INFO(browser)) {
+        // Our standard output is read by the front end: the browser gets
+        // none of it, and spawned directly, it needs no session bus.
+        const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+        launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+            G_DESKTOP_APP_INFO(browser), &uris, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+            nullptr, nullptr, nowhere, nowhere, nowhere, &error);
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
+    } else {
+        launched = g_app_info_launch_uris(browser, &uris, nullptr, &error);
+    }
+    if (error != nullptr) {
+        OutputDebugText("cannot open " + std::string(target) + " with the web browser: " +
+                        error->message + "\n");
+        g_error_free(error);
+    }
+    g_object_unref(browser);
+    return launched ? kShellOk : kShellFileNotFound;
+}
+
 }  // namespace
 
 int ShellOpen(std::string_view target) {
@@ -110,36 +164,12 @@ int ShellOpen(std::string_view target) {
     return *exitCode == kXdgOpenFileMissing ? kShellFileNotFound : kShellNoAssociation;
 }
 
-int StartCommandLine(std::string_view commandLine) {
-    ProcessOptions options;
-    options.discardOutput = true;
-    auto process = Process::Start(commandLine, options);
-    if (!process) {
-        return kShellFileNotFound;
-    }
-    ReapInBackground(std::move(*process));
-    return kShellOk;
-}
-
 int ShellOpenDocument(std::string_view target) {
     const int shellResult = ShellOpen(target);
     if (shellResult > 32) {
         return shellResult;
     }
-    auto command = HtmlOpenCommand();
-    if (!command) {
-        return shellResult;
-    }
-    // Whatever followed the placeholder is dropped with it.
-    std::size_t placeholder = command->find("\"%1\"");
-    if (placeholder == std::string::npos) {
-        placeholder = command->find("%1");
-    }
-    if (placeholder != std::string::npos) {
-        command->resize(placeholder);
-    }
-    // Quoted (when it needs to be), so a path with blanks stays one argument.
-    return StartCommandLine(*command + " " + QuoteArgument(target));
+    return OpenWithWebBrowser(target).value_or(shellResult);
 }
 
 }  // namespace platform

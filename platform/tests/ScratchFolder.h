@@ -3,14 +3,30 @@
 // HOME, TMPDIR and the XDG folders pointed into it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/FileSystem.h"
 #include "testing/PrivateHome.h"
 
 namespace platform::testing {
+
+// Runs `body` in a child process and returns its exit status. For libraries
+// that keep what they read for the life of a process (GLib's folders, GIO's
+// applications): each call sees the test's folders as they are now.
+inline int RunInChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class ScratchFolderTest : public ::testing::Test {
   protected:

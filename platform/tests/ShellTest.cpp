@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ScratchFolder.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
@@ -21,10 +24,11 @@ class ShellTest : public testing::ScratchFolderTest {
 
     // The recorder's log once it has finished (started programs are not
     // waited for); a generous bound, not a timing check.
-    std::optional<std::string> AwaitLog(const std::string& log) {
+    std::optional<std::string> AwaitLog(const std::string& log, const std::string& last = "end\n") {
         for (int i = 0; i < 1000; ++i) {
             auto text = ReadWholeFile(log);
-            if (text && text->size() >= 4 && text->substr(text->size() - 4) == "end\n") {
+            if (text && text->size() >= last.size() &&
+                text->substr(text->size() - last.size()) == last) {
                 return text;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -38,7 +42,8 @@ class ShellTest : public testing::ScratchFolderTest {
 
     void RegisterBrowser(const std::string& desktopId, const std::string& exec) {
         WriteFile("data/applications/" + desktopId,
-                  "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + exec + "\n");
+                  "[Desktop Entry]\nType=Application\nName=Browser\nMimeType=text/html;\nExec=" +
+                      exec + "\n");
         WriteFile(
             "config/mimeapps.list",
             "[Default Applications]\ntext/plain=other.desktop\ntext/html=" + desktopId + ";\n");
@@ -77,92 +82,86 @@ TEST_F(ShellTest, FailingOrMissingOpenerMeansNoAssociation) {
     EXPECT_EQ(ShellOpen(Path("doc.pdf")), kShellNoAssociation);
 }
 
-TEST_F(ShellTest, HtmlCommandComesFromTheMimeDefaultsDesktopEntry) {
-    EXPECT_FALSE(HtmlOpenCommand());
-
-    RegisterBrowser("web.desktop", "/opt/web/browser --new-window %U --class=%c --icon %i 100%%");
-    EXPECT_EQ(HtmlOpenCommand(), "/opt/web/browser --new-window \"%1\" --class= --icon 100%");
-
-    RegisterBrowser("web.desktop", "\"/opt/my web/browser\" \"arg \\\\\"q\\\\\"\" --url=%u");
-    EXPECT_EQ(HtmlOpenCommand(), R"("/opt/my web/browser" "arg \"q\"" --url=%1)");
-
-    // An unterminated quote makes the entry unusable rather than guessed at.
-    RegisterBrowser("web.desktop", "\"/opt/web/browser %u");
-    EXPECT_FALSE(HtmlOpenCommand());
-}
-
-TEST_F(ShellTest, HtmlCommandFollowsTheLookupOrder) {
-    WriteFile("share/applications/system.desktop", "[Desktop Entry]\nExec=system-browser %u\n");
-    WriteFile("share/applications/user.desktop", "[Desktop Entry]\nExec=user-browser %u\n");
-    WriteFile("share/applications/gone.desktop", "[Desktop Entry]\nExec=gone %u\nHidden=true\n");
-    WriteFile("share/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=system.desktop;\n");
-    EXPECT_EQ(HtmlOpenCommand(), "system-browser \"%1\"");
-
-    WriteFile("share/applications/defaults.list",
-              "[Default Applications]\ntext/html=user.desktop\n");
-    EXPECT_EQ(HtmlOpenCommand(), "user-browser \"%1\"");
-
-    // Missing and hidden entries are passed over for the next one listed.
-    WriteFile("etc-xdg/mimeapps.list",
-              "[Default Applications]\ntext/html=missing.desktop;gone.desktop;system.desktop\n");
-    EXPECT_EQ(HtmlOpenCommand(), "system-browser \"%1\"");
-
-    WriteFile("data/applications/user.desktop", "[Desktop Entry]\nExec=own-browser %f\n");
-    WriteFile("config/mimeapps.list", "[Default Applications]\ntext/html=user.desktop\n");
-    EXPECT_EQ(HtmlOpenCommand(), "own-browser \"%1\"");
-
-    setenv("XDG_CURRENT_DESKTOP", "Test:Other", 1);
-    WriteFile("config/test-mimeapps.list", "[Default Applications]\ntext/html=system.desktop\n");
-    EXPECT_EQ(HtmlOpenCommand(), "system-browser \"%1\"");
-}
-
-TEST_F(ShellTest, OpenDocumentFallsBackToACommandWithoutPlaceholder) {
+// GIO keeps what it has read of the desktop's folders for the life of a
+// process: each fallback runs in a fresh child, in the test's folders.
+TEST_F(ShellTest, OpenDocumentFallsBackToTheDefaultWebBrowser) {
     const std::string log = Path("browser.log");
     const std::string browser = WriteRecorder("bin/web browser", log);
     RegisterBrowser("web.desktop", "\"" + browser + "\" -nohome");
     UseOpenCommand("false");
     const std::string page = WriteFile("help.htm", "<html>");
 
-    EXPECT_GT(ShellOpenDocument(page), 31);
+    // Without a field code the file is appended as the last argument.
+    EXPECT_EQ(testing::RunInChild([&page] { return ShellOpenDocument(page); }), kShellOk);
     EXPECT_EQ(AwaitLog(log), "-nohome\n" + page + "\nend\n");
-}
 
-TEST_F(ShellTest, OpenDocumentCutsTheCommandBeforeTheQuotedPlaceholder) {
-    const std::string log = Path("browser.log");
-    const std::string browser = WriteRecorder("bin/web browser", log);
+    DeleteFile(log);
     RegisterBrowser("web.desktop", "\"" + browser + "\" %u -new");
-    UseOpenCommand("false");
-
-    // The target keeps its blanks as one argument; -new is dropped.
-    EXPECT_GT(ShellOpenDocument("https://example.org/download page"), 31);
-    EXPECT_EQ(AwaitLog(log), "https://example.org/download page\nend\n");
+    EXPECT_EQ(testing::RunInChild([] { return ShellOpenDocument("https://example.org/download"); }),
+              kShellOk);
+    EXPECT_EQ(AwaitLog(log), "https://example.org/download\n-new\nend\n");
 }
 
-TEST_F(ShellTest, OpenDocumentPrefersTheShellAndReportsWhenBothFail) {
-    const std::string log = Path("open.log");
-    UseOpenCommand(WriteRecorder("bin/open", log));
+TEST_F(ShellTest, OpenDocumentFindsEntriesInSubfoldersAndSkipsMissingPrograms) {
+    const std::string log = Path("browser.log");
+    const std::string browser = WriteRecorder("bin/browser", log);
     const std::string page = WriteFile("help.htm", "<html>");
-    EXPECT_EQ(ShellOpenDocument(page), kShellOk);
-    EXPECT_EQ(ReadWholeFile(log), page + "\nend\n");
-
     UseOpenCommand("false");
-    EXPECT_EQ(ShellOpenDocument(page), kShellNoAssociation);
-    RegisterBrowser("web.desktop", Path("bin/missing-browser") + " %u");
-    EXPECT_EQ(ShellOpenDocument(page), kShellFileNotFound);
+
+    // A missing program is no default: the shell's result stands.
+    RegisterBrowser("web.desktop", Path("bin/missing-browser") + " %f");
+    EXPECT_EQ(testing::RunInChild([&page] { return ShellOpenDocument(page); }),
+              kShellNoAssociation);
+
+    // share/applications/vendor/browser.desktop has the id vendor-browser.desktop.
+    WriteFile("share/applications/vendor/browser.desktop",
+              "[Desktop Entry]\nType=Application\nName=Browser\nMimeType=text/html;\nExec=" +
+                  browser + " %f\n");
+    WriteFile("config/mimeapps.list", "[Default Applications]\ntext/html=vendor-browser.desktop\n");
+    EXPECT_EQ(testing::RunInChild([&page] { return ShellOpenDocument(page); }), kShellOk);
+    EXPECT_EQ(AwaitLog(log), page + "\nend\n");
 }
 
-TEST_F(ShellTest, StartCommandLineDoesNotWait) {
-    const std::string gate = Path("gate");
-    const std::string log = Path("started.log");
-    const std::string script =
-        WriteFile("bin/waiter", "#!/bin/sh\nwhile [ ! -e '" + gate +
-                                    "' ]; do sleep 0.01; done\necho end > '" + log + "'\n");
-    chmod(script.c_str(), 0700);
-    EXPECT_EQ(StartCommandLine(script), kShellOk);  // returns while the program still waits
-    WriteFile("gate", "");
-    EXPECT_EQ(AwaitLog(log), "end\n");
-    EXPECT_LE(StartCommandLine(Path("bin/missing")), 31);
-    EXPECT_LE(StartCommandLine(""), 31);
+// A document's name is never run as a command, even when the opener fails
+// and the browser's Exec line hands the name to a shell.
+TEST_F(ShellTest, ADocumentNameNeverRunsACommand) {
+    m_home.Unset("SCRIVOLA_OPEN_COMMAND");
+    const std::string opened = Path("opened.log");
+    WriteFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + Path("xdg-open.log") + "'\nexit 4\n");
+    chmod(Path("bin/xdg-open").c_str(), 0700);
+    RegisterBrowser("shell.desktop", "sh -c \"echo opened %f >> " + opened + "\"");
+    // GIO quotes the name for the shell; a name that would end the Exec
+    // line's own quotes makes the line unusable, and nothing starts.
+    struct Case {
+        std::string name;
+        int result;
+    };
+    const Case cases[] = {
+        {"$(touch${IFS}PWNED).rtf", kShellOk},
+        {"`touch PWNED`.rtf", kShellOk},
+        {"x'; touch PWNED; '.rtf", kShellOk},
+        {"a\"'$(touch${IFS}PWNED)'\"b.rtf", kShellFileNotFound},
+    };
+    for (const Case& c : cases) {
+        const std::string document = WriteFile("docs/" + c.name, "{\\rtf1}");
+        const std::string folder = Path("docs");
+        const std::string bin = Path("bin");
+        const int result = testing::RunInChild([&] {
+            setenv("PATH", (bin + ":" + getenv("PATH")).c_str(), 1);
+            return chdir(folder.c_str()) == 0 ? ShellOpenDocument(document) : -1;
+        });
+        EXPECT_EQ(result, c.result) << c.name;
+        if (result == kShellOk) {
+            EXPECT_EQ(AwaitLog(opened, "\n"), "opened " + document + "\n") << c.name;
+        }
+        DeleteFile(opened);
+    }
+    EXPECT_NE(ReadWholeFile(Path("xdg-open.log")), std::nullopt) << "xdg-open was not tried";
+    // Sleeps past any command a launch could have left running.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const std::string& folder : {Path("docs"), m_root}) {
+        EXPECT_FALSE(PathExists(folder + "/PWNED")) << folder;
+    }
 }
 
 }  // namespace

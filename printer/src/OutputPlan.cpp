@@ -61,8 +61,8 @@ std::string PageFilePath(const std::string& firstPagePath, std::size_t pageNumbe
 }
 
 std::string DefaultOutputFolder() {
-    const std::string documents = platform::DocumentsDirectory();
-    return platform::JoinPath(documents.empty() ? std::string("/tmp") : documents, "Folivo");
+    // The user's own Documents folder; never a folder other users share.
+    return platform::JoinPath(platform::DocumentsDirectory(), "Folivo");
 }
 
 std::string DefaultOutputName(long long unixSeconds, int attempt) {

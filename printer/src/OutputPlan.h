@@ -40,7 +40,7 @@ int ResolutionDpi(int resolutionSetting);
 // "scan.png" gives "scan_2.png", "scan_3.png", ...
 std::string PageFilePath(const std::string& firstPagePath, std::size_t pageNumber);
 
-// $XDG_DOCUMENTS_DIR/Folivo, else $HOME/Documents/Folivo.
+// Folivo in the user's Documents folder (as user-dirs.dirs names it).
 std::string DefaultOutputFolder();
 
 // "folivo-YYYYMMDD-HHMMSS" plus "-N" for the Nth attempt (N >= 2), and ".pdf".

@@ -1,5 +1,6 @@
 #include "printing/DefaultPrinter.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Console.h"
@@ -11,6 +12,12 @@ std::string MissingPrinterQuestion() {
     return std::string("Can't locate the '") + kVirtualPrinterName +
            " Printer' in this computer.Would you like to download it from '" + kMakerWebSite +
            "' site?";
+}
+
+std::string MissingPrinterMessage() {
+    return std::string("The printer '") + kVirtualPrinterName +
+           "' is not installed for this user, so nothing was converted. Install it with: "
+           "folivoprint --install";
 }
 
 std::string SelectVirtualPrinter() {
@@ -28,6 +35,20 @@ std::string SelectVirtualPrinter(const PrinterSelectionServices& services) {
         return savedPrinter;
     }
 
+    const auto endProcess = [&services](int status) {
+        std::fflush(nullptr);
+        if (services.endProcess) {
+            services.endProcess(status);
+        }
+        std::exit(status);
+    };
+    // Also for scripts and logs, which see no question: why nothing was
+    // converted and the fix on this system.
+    std::fprintf(stderr, "%s\n", MissingPrinterMessage().c_str());
+    const bool onTerminal = services.hasTerminal ? services.hasTerminal() : platform::HasTerminal();
+    if (!onTerminal) {
+        endProcess(kExitPrinterMissing);
+    }
     const bool wantsDownload = services.askYesNo ? services.askYesNo(MissingPrinterQuestion())
                                                  : platform::AskYesNo(MissingPrinterQuestion());
     if (wantsDownload) {
@@ -37,10 +58,8 @@ std::string SelectVirtualPrinter(const PrinterSelectionServices& services) {
             platform::ShellOpenDocument(kPrinterDownloadPage);
         }
     }
-    if (services.endProcess) {
-        services.endProcess(0);
-    }
-    std::exit(0);
+    endProcess(0);
+    return {};  // not reached
 }
 
 void RestoreDefaultPrinter(std::string& savedPrinter) {

@@ -23,11 +23,13 @@ class DefaultPrinterTest : public ::testing::Test {
     std::vector<std::string> m_questions;
     std::vector<std::string> m_opened;
     bool m_answer = false;
+    bool m_onTerminal = true;
 
     platform::Spooler Spooler() const { return platform::Spooler::CurrentUser(); }
 
     PrinterSelectionServices Services() {
         PrinterSelectionServices services;
+        services.hasTerminal = [this] { return m_onTerminal; };
         services.askYesNo = [this](std::string_view question) {
             m_questions.emplace_back(question);
             return m_answer;
@@ -109,6 +111,28 @@ TEST_F(DefaultPrinterTest, MissingPrinterAsksAboutTheDownloadAndEndsWithStatusZe
                                    : std::vector<std::string>{});
         EXPECT_EQ(Spooler().GetDefaultPrinter(), "Office Laser");
     }
+}
+
+// A script cannot answer: it learns from the status and standard error that
+// nothing was converted, and how to install the printer.
+TEST_F(DefaultPrinterTest, MissingPrinterWithoutTerminalEndsWithStatusTwoAndSaysWhy) {
+    m_onTerminal = false;
+    m_answer = true;
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+        SelectVirtualPrinter(Services());
+    } catch (const ProcessEnded& ended) {
+        status = ended.status;
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kExitPrinterMissing);
+    EXPECT_EQ(kExitPrinterMissing, 2);
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(errors, MissingPrinterMessage() + "\n");
+    EXPECT_NE(errors.find("Folivo Converter and Creator"), std::string::npos);
+    EXPECT_NE(errors.find("folivoprint --install"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "Usage.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/Console.h"
 #include "printing/DefaultPrinter.h"
@@ -58,11 +61,34 @@ std::string UsageText() {
 }
 
 void PrintUsageAndExit() {
-    const std::string text = UsageText() + "Press any key to continue...\n";
+    // Piped into a pager or a file, the prompt would never be seen: the
+    // wait is only for a user who reads the text on the terminal.
+    const bool waitForKey = isatty(STDOUT_FILENO) == 1 && platform::HasTerminal();
+    std::string text = UsageText();
+    if (waitForKey) {
+        text += "Press any key to continue...\n";
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    platform::WaitForKeyPress();
+    if (waitForKey) {
+        platform::WaitForKeyPress();
+    }
     std::exit(1);
+}
+
+int AnswerInformationRequest(int argc, const char* const* argv) {
+    if (argc != 2) {
+        return -1;
+    }
+    const std::string_view request(argv[1]);
+    if (request == "--version") {
+        std::printf("scrivola %s\n", SCRIVOLA_VERSION);
+    } else if (request == "--help") {
+        std::fputs(UsageText().c_str(), stdout);
+    } else {
+        return -1;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace scrivola

@@ -19,22 +19,35 @@ using testsupport::PrivateHome;
 struct RunResult {
     int exitStatus;
     std::string output;
+    std::string errors;  // standard error, when asked for apart
 };
 
-RunResult RunScrivola(const std::vector<std::string>& arguments) {
+std::string ScrivolaPath() {
     const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    std::vector<std::string> command = {"setsid", "--wait",
-                                        std::string(binDir ? binDir : ".") + "/scrivola"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    return std::string(binDir ? binDir : ".") + "/scrivola";
+}
+
+// With `errorsFile`, standard error goes there and `errors` holds it;
+// otherwise it shares the pipe with standard output, as the front end reads.
+RunResult RunScrivola(const std::vector<std::string>& arguments,
+                      const std::string& errorsFile = {}) {
+    std::vector<std::string> command = {"setsid", "--wait"};
     platform::ProcessOptions options;
+    if (!errorsFile.empty()) {
+        command.insert(command.end(), {"sh", "-c", "exec \"$0\" \"$@\" 2>\"$ERRORS_FILE\""});
+        options.environment.push_back("ERRORS_FILE=" + errorsFile);
+    }
+    command.push_back(ScrivolaPath());
+    command.insert(command.end(), arguments.begin(), arguments.end());
     options.captureOutput = true;
     auto child = platform::Process::StartArguments(command, options);
     if (!child) {
         ADD_FAILURE() << "cannot start scrivola";
-        return {-1, ""};
+        return {-1, "", ""};
     }
     std::string output = child->ReadAll();
-    return {child->Wait(), output};
+    const int status = child->Wait();
+    return {status, output, errorsFile.empty() ? "" : testsupport::ReadFile(errorsFile)};
 }
 
 TEST(ConverterProcessTest, TextHasItsLinesInOrder) {
@@ -55,8 +68,9 @@ TEST(ConverterProcessTest, TextHasItsLinesInOrder) {
     EXPECT_EQ(UsageText().back(), '\n');
 }
 
+// Without a terminal nobody could press a key: no prompt, no wait.
 TEST(ConverterProcessTest, MalformedCommandLinesShowTheUsageAndExitWithOne) {
-    const std::string expected = UsageText() + "Press any key to continue...\n";
+    const std::string expected = UsageText();
     const std::vector<std::vector<std::string>> commandLines = {
         {},
         {"-?"},
@@ -83,13 +97,28 @@ TEST(ConverterProcessTest, EmptyJobListEndsQuietly) {
     }
 }
 
-TEST(ConverterProcessTest, MissingPrinterEndsTheRunWithStatusZeroAndNoResultLine) {
+TEST(ConverterProcessTest, VersionAndHelpAnswerOnStandardOutput) {
+    const RunResult version = RunScrivola({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.output, std::string("scrivola ") + SCRIVOLA_VERSION + "\n");
+    const RunResult help = RunScrivola({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.output, UsageText());
+}
+
+// Without a terminal nobody can be asked: a script sees status 2 and why.
+TEST(ConverterProcessTest, MissingPrinterWithoutTerminalEndsWithStatusTwoAndNoResultLine) {
     PrivateHome folder;  // a user without the virtual printer
     const std::string input = folder.Write("a.txt", "text\n");
     const std::string existing = folder.Write("out.pdf", "old");
-    const RunResult result = RunScrivola({"-p", "2", "-i", input, "-o", existing});
-    EXPECT_EQ(result.exitStatus, 0);
+    const RunResult result =
+        RunScrivola({"-p", "2", "-i", input, "-o", existing}, folder / "errors.txt");
+    EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.output, "");
+    EXPECT_NE(result.errors.find("'Folivo Converter and Creator' is not installed"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find("folivoprint --install"), std::string::npos) << result.errors;
     EXPECT_EQ(testsupport::ReadFile(existing), "old");
     // The job's private temporary folder goes even though the run ended early.
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));

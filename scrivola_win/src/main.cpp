@@ -1,6 +1,8 @@
 // scrivola_win: the desktop front end.
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,18 @@
 #include "CommandLineDocuments.h"
 #include "FrontEndWiring.h"
 #include "ScreenshotTour.h"
+#include "platform/XdgDirectories.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt starts, so it needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("scrivola_win %s\n", SCRIVOLA_VERSION);
+        return 0;
+    }
+    platform::RequireHomeDirectory();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivola_win"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("scrivola_win"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.scrivola"));
 
     CConverterApp app(CreateFrontEndCommands());
     ScreenshotRequest screenshots;

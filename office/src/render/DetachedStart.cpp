@@ -70,8 +70,9 @@ pid_t StartDetached(const std::vector<std::string>& arguments,
         ::setsid();
         const pid_t program = ::fork();
         if (program != 0) {
-            ::write(report[1], &program, sizeof program);
-            ::_exit(0);
+            // A short write shows as -1 on the reading side.
+            const ssize_t reported = ::write(report[1], &program, sizeof program);
+            ::_exit(reported == static_cast<ssize_t>(sizeof program) ? 0 : 1);
         }
         // A group of its own, so that ending the group ends everything it
         // started; not the session's leader, so it never gets a terminal.

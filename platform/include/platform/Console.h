@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// Whether there is a terminal to ask on: a controlling terminal whose
+// foreground this process is in.
+bool HasTerminal();
+
 // Shows the question and reads y/n; true only for a Yes.
 bool AskYesNo(std::string_view question);
 

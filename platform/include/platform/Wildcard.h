@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// '*' matches any run of characters, '?' any one character; "*.*" matches
-// every name, with or without a dot. Letter case is ignored.
+// '*' matches any run of characters, '?' any one character (a character of
+// UTF-8 text, not a byte); "*.*" matches every name, with or without a dot.
+// Letter case is ignored in every script (Unicode case folding).
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // Names (not paths) of the entries of `directory` (the current folder when
