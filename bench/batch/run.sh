@@ -40,7 +40,15 @@ for tool in soffice qpdf pdfinfo setsid python3 g++; do
 done
 
 readonly jobs=10
-python3 -c 'import uno' 2>/dev/null || { echo "run.sh: python3-uno is not installed" >&2; exit 1; }
+# Debian's python3 has the uno module; another python3 first in PATH may not.
+uno_python=""
+for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import uno' 2>/dev/null; then
+        uno_python="$candidate"
+        break
+    fi
+done
+[ -n "$uno_python" ] || { echo "run.sh: python3-uno is not installed" >&2; exit 1; }
 soffice_path="$(readlink -f "$(command -v soffice)")"
 lok_program="$(dirname "$soffice_path")"
 
@@ -183,10 +191,10 @@ setsid soffice --headless --invisible --norestore --nolockcheck --nodefault \
     "--accept=pipe,name=scrivola-bench-$$;urp;" >"$work/uno-soffice.out" 2>&1 &
 listener=$!
 # The first pass starts the listener's views of the office: warm from here.
-python3 "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-warmup" \
+"$uno_python" "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-warmup" \
     "${documents[@]}" >/dev/null
 start=$(now)
-python3 "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-out" \
+"$uno_python" "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-out" \
     "${documents[@]}" >/dev/null
 uno_parts=()
 for doc in "${documents[@]}"; do

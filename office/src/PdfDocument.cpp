@@ -26,6 +26,9 @@ void CheckPageTree(QPDF& pdf) {
     }
     const std::size_t objects = pdf.getObjectCount();
     std::set<QPDFObjGen> seen;
+    if (root.isIndirect()) {
+        seen.insert(root.getObjGen());
+    }
     std::size_t pages = 0;
     std::vector<std::pair<QPDFObjectHandle, int>> pending{{root, 1}};
     while (!pending.empty()) {
@@ -34,10 +37,6 @@ void CheckPageTree(QPDF& pdf) {
         if (depth > kMaxPageTreeDepth) {
             throw std::runtime_error("its page tree is nested deeper than " +
                                      std::to_string(kMaxPageTreeDepth) + " levels");
-        }
-        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) {
-            throw std::runtime_error("its page tree names object " +
-                                     std::to_string(node.getObjectID()) + " more than once");
         }
         if (!node.isDictionary()) {
             continue;  // libqpdf passes over what is no page
@@ -49,10 +48,15 @@ void CheckPageTree(QPDF& pdf) {
             }
             continue;
         }
-        // A direct node could hold itself only through indirect objects,
-        // which are counted above.
         for (int i = kids.getArrayNItems() - 1; i >= 0; --i) {
-            pending.emplace_back(kids.getArrayItem(i), depth + 1);
+            QPDFObjectHandle kid = kids.getArrayItem(i);
+            // A direct node is written out once in the file; only references
+            // can repeat one.
+            if (kid.isIndirect() && !seen.insert(kid.getObjGen()).second) {
+                throw std::runtime_error("its page tree names object " +
+                                         std::to_string(kid.getObjectID()) + " more than once");
+            }
+            pending.emplace_back(std::move(kid), depth + 1);
         }
         if (pending.size() > objects + 1) {
             throw std::runtime_error("its page tree holds more pages than the file has objects");

@@ -111,10 +111,9 @@ void ReapWithin(pid_t pid, std::chrono::milliseconds wait) {
 }
 
 // The worker process: loads its renderer, says it is ready, then renders
-// one request after another until the service closes its end or the worker
-// has done its share.
+// one request after another until the service closes its end.
 [[noreturn]] void WorkerMain(int channel, unsigned slot, const ServicePaths& paths,
-                             const RendererFactory& factory, const ServerLimits& limits) {
+                             const RendererFactory& factory) {
     // LibreOffice's own temporary files go where the next service, or the
     // service that ends this worker, finds and removes them.
     const std::string temp = ServiceTempFolder(paths, ::getpid());
@@ -122,7 +121,6 @@ void ReapWithin(pid_t pid, std::chrono::milliseconds wait) {
     ::setenv("TMPDIR", temp.c_str(), 1);
     std::unique_ptr<DocumentRenderer> renderer = factory(slot);
     bool serving = WriteAll(channel, Frame(kReady));
-    unsigned documents = 0;
     while (serving) {
         std::string body;
         if (ReadFrame(channel, body, Clock::now() + std::chrono::hours(24 * 365)) !=
@@ -134,9 +132,7 @@ void ReapWithin(pid_t pid, std::chrono::milliseconds wait) {
         if (auto* request = std::get_if<Request>(&decoded); request != nullptr) {
             reply = renderer->Render(request->document, request->pdf);
         }
-        ++documents;
-        serving = WriteAll(channel, Frame(EncodeReply(reply))) &&
-                  documents < limits.maxDocuments && ResidentBytes() <= limits.maxResidentBytes;
+        serving = WriteAll(channel, Frame(EncodeReply(reply)));
     }
     platform::RemoveTree(temp);
     // LibreOfficeKit's teardown can crash in the exit handlers.
@@ -165,6 +161,7 @@ struct RenderServer::Worker {
     std::string document;
     std::uint32_t timeoutMs = 0;
     Clock::time_point deadline;
+    unsigned documents = 0;
 
     bool Alive() const { return pid > 0; }
     bool Idle() const { return Alive() && ready && client == 0; }
@@ -271,7 +268,7 @@ void RenderServer::StartWorker(unsigned slot) {
             ::dup2(ends[1], 3);
         }
         ::close_range(4, ~0U, 0);
-        WorkerMain(3, slot, m_paths, m_factory, m_limits);
+        WorkerMain(3, slot, m_paths, m_factory);
     }
     ::close(ends[1]);
     if (pid < 0) {
@@ -505,6 +502,12 @@ void RenderServer::ReadWorker(Worker& worker) {
         Answer(worker.client, reply ? *reply : Reply{ReplyCode::Failed, "malformed reply"});
         worker.client = 0;
         worker.document.clear();
+        // Its share done: replaced before it is given another document.
+        if (++worker.documents >= m_limits.maxDocuments ||
+            ResidentBytes(worker.pid) > m_limits.maxResidentBytes) {
+            WorkerLost(worker, {});
+            return;
+        }
     }
     if (!open) {
         WorkerLost(worker, "the render service ended while rendering " + worker.document +

@@ -37,9 +37,9 @@ unsigned WorkerCountFromEnvironment();
 
 struct ServerLimits {
     std::chrono::milliseconds idle{10 * 60 * 1000};
-    // A worker ends after this many documents or this much resident memory
-    // and the pool starts a fresh one, so a long session does not grow
-    // without end.
+    // A worker is ended after this many documents or once it holds this
+    // much resident memory, and the pool starts a fresh one, so a long
+    // session does not grow without end.
     unsigned maxDocuments = 200;
     std::size_t maxResidentBytes = std::size_t{1024} * 1024 * 1024;
     unsigned workers = 1;
