@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
         std::string base = document.substr(document.rfind('/') + 1);
         base = base.substr(0, base.rfind('.'));
         const std::string pdf = std::string(argv[3]) + "/" + base + ".pdf";
-        LibreOfficeKitDocument* loaded = office->pClass->documentLoadWithOptions(
-            office, Url(document).c_str(), "Batch=true");
-        if (loaded == nullptr || loaded->pClass->saveAs(loaded, Url(pdf).c_str(), "pdf", nullptr) == 0) {
+        LibreOfficeKitDocument* loaded =
+            office->pClass->documentLoadWithOptions(office, Url(document).c_str(), "Batch=true");
+        if (loaded == nullptr ||
+            loaded->pClass->saveAs(loaded, Url(pdf).c_str(), "pdf", nullptr) == 0) {
             std::fprintf(stderr, "lok_batch: %s was not converted\n", document.c_str());
             return 1;
         }

@@ -153,8 +153,8 @@ RenderedDocument OfficeSession::Render(const std::string& document) {
         }
         const std::optional<platform::FileStatus> status =
             platform::GetFileStatus(ahead->rendered.pdf);
-        if (service.outcome == render::ServiceOutcome::Rendered && status &&
-            !status->isDirectory && status->size > 0) {
+        if (service.outcome == render::ServiceOutcome::Rendered && status && !status->isDirectory &&
+            status->size > 0) {
             return ahead->rendered;
         }
         Discard(ahead->rendered);

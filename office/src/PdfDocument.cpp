@@ -44,7 +44,8 @@ void CheckPageTree(QPDF& pdf) {
         QPDFObjectHandle kids = node.getKey("/Kids");
         if (!kids.isArray()) {
             if (++pages > objects) {
-                throw std::runtime_error("its page tree holds more pages than the file has objects");
+                throw std::runtime_error(
+                    "its page tree holds more pages than the file has objects");
             }
             continue;
         }

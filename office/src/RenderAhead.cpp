@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "DocumentFile.h"
-#include "formats/DocumentFormats.h"
 #include "RenderAheadQueue.h"
+#include "formats/DocumentFormats.h"
 #include "platform/DebugLog.h"
 #include "platform/Paths.h"
 #include "render/RenderServer.h"

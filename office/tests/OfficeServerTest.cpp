@@ -337,20 +337,18 @@ TEST(PdfDocumentTest, PageTreesThatExpandPastTheFileAreRefused) {
         testing::WriteFile(path, PdfOf(sample.objects));
         try {
             PdfDocument document(path);
-            ADD_FAILURE() << sample.name << " was opened with " << document.PageCount()
-                          << " pages";
+            ADD_FAILURE() << sample.name << " was opened with " << document.PageCount() << " pages";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(sample.reason), std::string::npos)
                 << sample.name << ": " << error.what();
         }
     }
     // Two levels and three distinct pages are an ordinary tree.
-    testing::WriteFile(
-        path, PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] >>", kPage,
-                     "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [5 0 R 6 0 R] >>",
-                     "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>",
-                     "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>"}));
+    testing::WriteFile(path, PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] >>", kPage,
+                                    "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [5 0 R 6 0 R] >>",
+                                    "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>",
+                                    "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>"}));
     EXPECT_EQ(PdfDocument(path).PageCount(), 3);
 }
 

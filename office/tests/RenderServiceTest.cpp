@@ -2,13 +2,13 @@
 // detached from its callers, isolated from their jobs when it dies or hangs,
 // ending when idle or asked, and passed by for soffice where LibreOfficeKit
 // cannot be loaded. Each test has its own user folders, so its own service.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/file.h>
 #include <sys/wait.h>
-#include <poll.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 #include <variant>
 
 #include "LibreOffice.h"
-#include "PdfDocument.h"
 #include "OfficeTestSupport.h"
+#include "PdfDocument.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -668,8 +668,7 @@ TEST_F(RenderServiceTest, APdfWhosePageTreeRepeatsAPageIsRefused) {
         kids += "3 0 R ";
     }
     const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Count 20000 /Kids [" + kids + "] >>",
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 20000 /Kids [" + kids + "] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;

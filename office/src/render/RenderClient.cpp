@@ -165,8 +165,7 @@ std::variant<PendingRender, ServiceResult> StartRender(const std::string& docume
     pending.timeoutMs = timeoutMs;
     // The service stops a worker at the time limit and says so; only a
     // service that cannot even do that is given up at the client's own.
-    pending.deadline =
-        Clock::now() + std::chrono::milliseconds(timeoutMs) + kServiceAnswerMargin;
+    pending.deadline = Clock::now() + std::chrono::milliseconds(timeoutMs) + kServiceAnswerMargin;
     const Request request{Verb::Render, document, pdf, timeoutMs};
     if (platform::TerminationRequested() ||
         !WriteAll(pending.socket.Get(), Frame(EncodeRequest(request)))) {

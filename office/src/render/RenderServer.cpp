@@ -329,8 +329,8 @@ void RenderServer::Run() {
             }
         }
         const auto waitMs = std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count() +
-                   1);
+            0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count() + 1);
         const int ready =
             ::poll(entries.data(), entries.size(), static_cast<int>(std::min(waitMs, 2000LL)));
         if (ready < 0 && errno != EINTR) {

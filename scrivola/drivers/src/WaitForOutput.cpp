@@ -90,8 +90,7 @@ int WaitForOutput(const std::string& path, const std::optional<platform::FileSta
     // file that nobody holds is finished, and no poll needs to sleep to see
     // it settle.
     if (const std::optional<platform::FileStamp> file = NewFile(path, before);
-        printer == PrinterState::Finished &&
-        file && !file->isDirectory && file->size > 0 &&
+        printer == PrinterState::Finished && file && !file->isDirectory && file->size > 0 &&
         ProbePrinterLock(path) == LockProbe::Free) {
         return 1;
     }
