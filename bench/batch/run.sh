@@ -211,7 +211,8 @@ g++ -O2 -std=c++17 -I/usr/include/LibreOfficeKit "$root/bench/batch/lok_batch.cp
     -o "$work/lok_batch" -ldl
 mkdir -p "$work/lok-out"
 # A first run builds its profile; the second is measured.
-"$work/lok_batch" "$lok_program" "$work/lok-profile" "$work/lok-out" "${documents[@]}" >/dev/null
+SAL_USE_VCLPLUGIN=svp "$work/lok_batch" "$lok_program" "$work/lok-profile" "$work/lok-out" \
+    "${documents[@]}" >/dev/null
 start=$(now)
 read -r lok_start_s lok_convert_s < <(SAL_USE_VCLPLUGIN=svp "$work/lok_batch" "$lok_program" \
     "$work/lok-profile" "$work/lok-out" "${documents[@]}")
