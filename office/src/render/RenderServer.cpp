@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -257,8 +258,14 @@ void RenderServer::StartWorker(unsigned slot) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return;
     }
+    const pid_t service = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A worker never outlives its service, even one stuck in a document.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != service) {
+            ::_exit(0);
+        }
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             ::signal(signal, SIG_DFL);
         }
