@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "DocumentFile.h"
 #include "RenderAheadQueue.h"
@@ -68,7 +70,14 @@ void RenderAheadQueue::Fill() {
         if (!folder) {
             continue;
         }
-        pending.folder = *folder;
+        // The service takes absolute paths only; TMPDIR may be relative.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*folder, error);
+        if (error) {
+            platform::RemoveTree(*folder);
+            continue;
+        }
+        pending.folder = absolute.string();
         pending.stamp = *before;
         const std::string copy =
             platform::JoinPath(pending.folder, RenderInputName(pending.document));
