@@ -151,6 +151,23 @@ read -r rendered load_ms export_ms < <(tail -n +"$((log_start + 1))" "$work/debu
 [ "$rendered" = "$jobs" ] ||
     { cat "$work/debug.log" >&2; echo "run.sh: the service rendered $rendered of $jobs single documents" >&2; exit 1; }
 
+echo "== scrivola, one warm document at a time, each into a new PDF (no merge)"
+log_start=$(wc -l <"$work/debug.log")
+mkdir -p "$work/separate"
+start=$(now)
+for doc in "${documents[@]}"; do
+    setsid --wait "$bin/scrivola" -i "$doc" -o "$work/separate/$(basename "${doc%.*}").pdf" \
+        >>"$work/separate.out" 2>&1
+done
+separate_s=$(elapsed "$start" "$(now)")
+[ "$(grep -c ', result=1$' "$work/separate.out" || true)" = "$jobs" ] ||
+    { cat "$work/separate.out" >&2; echo "run.sh: a single-document run failed" >&2; exit 1; }
+read -r separate_rendered separate_load_ms separate_export_ms < <(tail -n +"$((log_start + 1))" \
+    "$work/debug.log" | LC_ALL=C awk '/^render service: .*: load [0-9]+ ms, export [0-9]+ ms$/ {
+        n++; l += $(NF-4); e += $(NF-1) } END { printf "%d %d %d\n", n, l, e }')
+[ "$separate_rendered" = "$jobs" ] ||
+    { echo "run.sh: the service rendered $separate_rendered of $jobs separate documents" >&2; exit 1; }
+
 echo "== scrivola, cold again: the service stopped, its LibreOffice profile kept"
 "$bin/scrivola_render" --stop >/dev/null
 run_scrivola "$work/scrivola-cold-profile.pdf"
@@ -248,6 +265,8 @@ load_avg_ms=$(calc "$load_ms / $jobs" 0)
 export_avg_ms=$(calc "$export_ms / $jobs" 0)
 direct_avg_ms=$(calc "$direct_s * 1000 / $jobs" 0)
 rest_ms=$(calc "$single_ms - $load_avg_ms - $export_avg_ms" 0)
+separate_ms=$(calc "$separate_s * 1000 / $jobs" 0)
+separate_rest_ms=$(calc "$separate_ms - ($separate_load_ms + $separate_export_ms) / $jobs" 0)
 workers=$("$bin/scrivola_render" --status | sed -n 's/.*, workers \([0-9 ()a-z]*\), .*/\1/p' | wc -w)
 
 w=56
@@ -276,6 +295,8 @@ printf "%-${w}s %9s\n" "scrivola run, all in (-p 2 into one PDF)" "$single_ms"
 printf "%-${w}s %9s\n" "  LibreOfficeKit load" "$load_avg_ms"
 printf "%-${w}s %9s\n" "  LibreOfficeKit PDF export" "$export_avg_ms"
 printf "%-${w}s %9s\n" "  the rest (start, client, printer, wait, toolkit, merge)" "$rest_ms"
+printf "%-${w}s %9s\n" "scrivola run, all in, into a new PDF (no merge)" "$separate_ms"
+printf "%-${w}s %9s\n" "  the rest besides load and export (start ... wait)" "$separate_rest_ms"
 printf "%-${w}s %9s\n" "render service round trip (--convert)" "$direct_avg_ms"
 printf "%-${w}s %9s\n" "documents rendered by the soffice fallback" "$fallbacks"
 echo
