@@ -566,13 +566,14 @@ TEST_F(RenderServiceTest, DocumentChangedAfterItWasRenderedAheadIsRenderedAgain)
     const std::string pdf = environment.Path("both.pdf");
     platform::Process job = StartConversion(list, pdf);
     ASSERT_TRUE(Eventually([&] {
+        // Both rendered, neither worker busy any more.
+        const std::optional<ServiceAnswer> status = AskRunningService(Verb::Status);
         const auto workers = Workers();
-        return DebugLog().find("rendering ahead " + second) != std::string::npos &&
+        return DebugLog().find("rendering ahead " + second) != std::string::npos && status &&
+               status->reply.message.find(", 2 documents") != std::string::npos &&
                !workers.empty() &&
                std::none_of(workers.begin(), workers.end(),
-                            [](const auto& worker) { return worker.second; }) &&
-               AskRunningService(Verb::Status)->reply.message.find(" 2 documents") !=
-                   std::string::npos;
+                            [](const auto& worker) { return worker.second; });
     })) << DebugLog();
     std::this_thread::sleep_for(20ms);  // a modification time of its own
     testing::WriteFile(second, "the version printed\n");
