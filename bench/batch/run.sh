@@ -6,10 +6,15 @@
 #       warm (the service left running by the cold run), and cold again
 #       (the service stopped, its profile kept, as after an idle exit);
 #   (b) LibreOffice's own batch conversion of the same ten files in one
-#       soffice process, then a qpdf merge into a single PDF.
-# Reports the wall times and their ratios, the cost of one warm document
-# split into its parts, and the service's resident memory after 10 and
-# after 100 conversions.
+#       soffice process, then a qpdf merge into a single PDF;
+#   (c) a LibreOffice left running and driven over its UNO socket
+#       (uno_convert.py, the technique of the usual conversion servers),
+#       warm, then a qpdf merge;
+#   (d) LibreOfficeKit alone in one process (lok_batch.cpp, compiled here),
+#       the documents one after the other.
+# Reports the wall times and their ratios, the cost around rendering of one
+# warm document, and the service's resident memory after 10 and after 100
+# conversions.
 #
 #   bench/batch/run.sh [BIN_DIR]
 #
@@ -30,15 +35,29 @@ for tool in scrivola tools.cfg folivoprint scrivola_render; do
         exit 1
     fi
 done
-for tool in soffice qpdf pdfinfo setsid; do
+for tool in soffice qpdf pdfinfo setsid python3 g++; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
 done
 
 readonly jobs=10
+# Debian's python3 has the uno module; another python3 first in PATH may not.
+uno_python=""
+for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import uno' 2>/dev/null; then
+        uno_python="$candidate"
+        break
+    fi
+done
+[ -n "$uno_python" ] || { echo "run.sh: python3-uno is not installed" >&2; exit 1; }
+soffice_path="$(readlink -f "$(command -v soffice)")"
+lok_program="$(dirname "$soffice_path")"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/scrivola-batch-bench.XXXXXX")"
 # The private runtime folder gives the run a render service of its own.
-trap '"$bin/scrivola_render" --stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+listener=""
+trap '"$bin/scrivola_render" --stop >/dev/null 2>&1 || true
+      [ -z "$listener" ] || kill -- "-$listener" 2>/dev/null || true
+      rm -rf "$work"' EXIT
 for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR; do
     mkdir -p "$work/$name"
     export "$name=$work/$name"
@@ -115,13 +134,39 @@ run_scrivola "$work/scrivola-warm.pdf"
 warm_s=$scrivola_s
 [ "$(service_pid)" = "$cold_service" ] ||
     { echo "run.sh: the warm run did not use the running service" >&2; exit 1; }
-# Load and export times the service reported for the warm run's documents.
+fallbacks=$(grep -c 'rendering with soffice' "$work/debug.log" || true)
+
+echo "== scrivola, one warm document at a time: $jobs runs appending to one PDF"
+log_start=$(wc -l <"$work/debug.log")
+start=$(now)
+for doc in "${documents[@]}"; do
+    setsid --wait "$bin/scrivola" -i "$doc" -o "$work/one-by-one.pdf" -p 2 >>"$work/one.out" 2>&1
+done
+single_s=$(elapsed "$start" "$(now)")
+[ "$(grep -c ', result=1$' "$work/one.out" || true)" = "$jobs" ] ||
+    { cat "$work/one.out" >&2; echo "run.sh: a single-document run failed" >&2; exit 1; }
 read -r rendered load_ms export_ms < <(tail -n +"$((log_start + 1))" "$work/debug.log" |
     LC_ALL=C awk '/^render service: .*: load [0-9]+ ms, export [0-9]+ ms$/ {
         n++; l += $(NF-4); e += $(NF-1) } END { printf "%d %d %d\n", n, l, e }')
 [ "$rendered" = "$jobs" ] ||
-    { cat "$work/debug.log" >&2; echo "run.sh: the service rendered $rendered of $jobs warm documents" >&2; exit 1; }
-fallbacks=$(grep -c 'rendering with soffice' "$work/debug.log" || true)
+    { cat "$work/debug.log" >&2; echo "run.sh: the service rendered $rendered of $jobs single documents" >&2; exit 1; }
+
+echo "== scrivola, one warm document at a time, each into a new PDF (no merge)"
+log_start=$(wc -l <"$work/debug.log")
+mkdir -p "$work/separate"
+start=$(now)
+for doc in "${documents[@]}"; do
+    setsid --wait "$bin/scrivola" -i "$doc" -o "$work/separate/$(basename "${doc%.*}").pdf" \
+        >>"$work/separate.out" 2>&1
+done
+separate_s=$(elapsed "$start" "$(now)")
+[ "$(grep -c ', result=1$' "$work/separate.out" || true)" = "$jobs" ] ||
+    { cat "$work/separate.out" >&2; echo "run.sh: a single-document run failed" >&2; exit 1; }
+read -r separate_rendered separate_load_ms separate_export_ms < <(tail -n +"$((log_start + 1))" \
+    "$work/debug.log" | LC_ALL=C awk '/^render service: .*: load [0-9]+ ms, export [0-9]+ ms$/ {
+        n++; l += $(NF-4); e += $(NF-1) } END { printf "%d %d %d\n", n, l, e }')
+[ "$separate_rendered" = "$jobs" ] ||
+    { echo "run.sh: the service rendered $separate_rendered of $jobs separate documents" >&2; exit 1; }
 
 echo "== scrivola, cold again: the service stopped, its LibreOffice profile kept"
 "$bin/scrivola_render" --stop >/dev/null
@@ -156,6 +201,40 @@ lo_pages=$(pages "$lo_pdf")
 [ "$scrivola_pages" = "$lo_pages" ] ||
     echo "warning: page counts differ (scrivola $scrivola_pages, LibreOffice $lo_pages)" >&2
 
+echo "== a LibreOffice left running, driven over UNO (warm), then a qpdf merge"
+mkdir -p "$work/uno-out" "$work/uno-warmup"
+setsid soffice --headless --invisible --norestore --nolockcheck --nodefault \
+    "-env:UserInstallation=$(file_url "$work/uno-profile")" \
+    "--accept=pipe,name=scrivola-bench-$$;urp;" >"$work/uno-soffice.out" 2>&1 &
+listener=$!
+# The first pass starts the listener's views of the office: warm from here.
+"$uno_python" "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-warmup" \
+    "${documents[@]}" >/dev/null
+start=$(now)
+"$uno_python" "$root/bench/batch/uno_convert.py" "scrivola-bench-$$" "$work/uno-out" \
+    "${documents[@]}" >/dev/null
+uno_parts=()
+for doc in "${documents[@]}"; do
+    uno_parts+=("$work/uno-out/$(basename "${doc%.*}").pdf")
+done
+qpdf --empty --pages "${uno_parts[@]}" -- "$work/uno.pdf"
+uno_s=$(elapsed "$start" "$(now)")
+kill -- "-$listener" 2>/dev/null || true
+wait "$listener" 2>/dev/null || true
+listener=""
+
+echo "== LibreOfficeKit alone in one process, the documents one after the other"
+g++ -O2 -std=c++17 -I/usr/include/LibreOfficeKit "$root/bench/batch/lok_batch.cpp" \
+    -o "$work/lok_batch" -ldl
+mkdir -p "$work/lok-out"
+# A first run builds its profile; the second is measured.
+SAL_USE_VCLPLUGIN=svp "$work/lok_batch" "$lok_program" "$work/lok-profile" "$work/lok-out" \
+    "${documents[@]}" >/dev/null
+start=$(now)
+read -r lok_start_s lok_convert_s < <(SAL_USE_VCLPLUGIN=svp "$work/lok_batch" "$lok_program" \
+    "$work/lok-profile" "$work/lok-out" "${documents[@]}")
+lok_s=$(elapsed "$start" "$(now)")
+
 echo "== render service alone: $jobs documents through scrivola_render --convert, warm"
 mkdir -p "$work/direct"
 start=$(now)
@@ -181,14 +260,18 @@ rss_100_kib=$(service_rss_kib)
     { echo "run.sh: the memory run did not complete" >&2; exit 1; }
 
 ratio() { calc "$1 / $2" 2; }
-per_doc_ms=$(calc "$warm_s * 1000 / $jobs" 0)
+single_ms=$(calc "$single_s * 1000 / $jobs" 0)
 load_avg_ms=$(calc "$load_ms / $jobs" 0)
 export_avg_ms=$(calc "$export_ms / $jobs" 0)
 direct_avg_ms=$(calc "$direct_s * 1000 / $jobs" 0)
-rest_ms=$(calc "$per_doc_ms - $load_avg_ms - $export_avg_ms" 0)
+rest_ms=$(calc "$single_ms - $load_avg_ms - $export_avg_ms" 0)
+separate_ms=$(calc "$separate_s * 1000 / $jobs" 0)
+separate_rest_ms=$(calc "$separate_ms - ($separate_load_ms + $separate_export_ms) / $jobs" 0)
+workers=$("$bin/scrivola_render" --status | sed -n 's/.*, workers \([0-9 ()a-z]*\), .*/\1/p' | wc -w)
 
-w=52
+w=56
 echo
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; render workers: ${SCRIVOLA_RENDER_WORKERS:-default}"
 printf "%-${w}s %9s\n" "measure ($jobs documents, one PDF)" "seconds"
 printf "%-${w}s %9s   (%s pages)\n" "scrivola, list file, cold (no service)" "$cold_s" "$scrivola_pages"
 printf "%-${w}s %9s\n" "scrivola, list file, warm (service running)" "$warm_s"
@@ -196,21 +279,28 @@ printf "%-${w}s %9s\n" "scrivola, list file, cold (no service, old profile)" "$c
 printf "%-${w}s %9s   (%s pages)\n" "LibreOffice batch + qpdf merge" "$lo_s" "$lo_pages"
 printf "%-${w}s %9s\n" "  of which soffice --convert-to" "$lo_convert_s"
 printf "%-${w}s %9s\n" "  of which qpdf merge" "$lo_merge_s"
+printf "%-${w}s %9s\n" "LibreOffice listener over UNO, warm, + qpdf merge" "$uno_s"
+printf "%-${w}s %9s\n" "LibreOfficeKit alone, one process, all in" "$lok_s"
+printf "%-${w}s %9s\n" "  of which start" "$lok_start_s"
+printf "%-${w}s %9s\n" "  of which the conversions" "$lok_convert_s"
 printf "%-${w}s %9s\n" "render service alone, $jobs x scrivola_render --convert" "$direct_s"
 echo
-printf "%-${w}s %9s\n" "ratio cold / LibreOffice" "$(ratio "$cold_s" "$lo_s")"
-printf "%-${w}s %9s\n" "ratio warm / LibreOffice" "$(ratio "$warm_s" "$lo_s")"
-printf "%-${w}s %9s\n" "ratio cold (old profile) / LibreOffice" "$(ratio "$cold_profile_s" "$lo_s")"
+printf "%-${w}s %9s\n" "ratio warm / UNO listener (target <= 0.75)" "$(ratio "$warm_s" "$uno_s")"
+printf "%-${w}s %9s\n" "ratio cold / LibreOffice batch (target <= 1.0)" "$(ratio "$cold_s" "$lo_s")"
+printf "%-${w}s %9s\n" "ratio cold (old profile) / LibreOffice batch" "$(ratio "$cold_profile_s" "$lo_s")"
+printf "%-${w}s %9s\n" "ratio warm / LibreOfficeKit alone (conversions)" "$(ratio "$warm_s" "$lok_convert_s")"
 echo
-printf "%-${w}s %9s\n" "one warm document (average)" "ms"
-printf "%-${w}s %9s\n" "scrivola job, all in" "$per_doc_ms"
+printf "%-${w}s %9s\n" "one warm document at a time (average)" "ms"
+printf "%-${w}s %9s\n" "scrivola run, all in (-p 2 into one PDF)" "$single_ms"
 printf "%-${w}s %9s\n" "  LibreOfficeKit load" "$load_avg_ms"
 printf "%-${w}s %9s\n" "  LibreOfficeKit PDF export" "$export_avg_ms"
-printf "%-${w}s %9s\n" "  the rest (client, printer, wait, toolkit, merge)" "$rest_ms"
+printf "%-${w}s %9s\n" "  the rest (start, client, printer, wait, toolkit, merge)" "$rest_ms"
+printf "%-${w}s %9s\n" "scrivola run, all in, into a new PDF (no merge)" "$separate_ms"
+printf "%-${w}s %9s\n" "  the rest besides load and export (start ... wait)" "$separate_rest_ms"
 printf "%-${w}s %9s\n" "render service round trip (--convert)" "$direct_avg_ms"
 printf "%-${w}s %9s\n" "documents rendered by the soffice fallback" "$fallbacks"
 echo
-printf "%-${w}s %9s\n" "render service resident memory" "KiB"
+printf "%-${w}s %9s\n" "render service resident memory ($workers workers)" "KiB"
 printf "%-${w}s %9s\n" "  after 10 conversions" "$rss_10_kib"
 printf "%-${w}s %9s\n" "  after 100 conversions" "$rss_100_kib"
 printf "%-${w}s %9s\n" "  ratio 100 / 10" "$(ratio "$rss_100_kib" "$rss_10_kib")"

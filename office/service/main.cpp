@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <variant>
@@ -71,29 +72,26 @@ int Serve() {
     }
     const ServicePaths paths = std::get<ServicePaths>(prepared);
     RemoveDeadServiceFolders(paths);
-    const std::string temp = ServiceTempFolder(paths, ::getpid());
-    if (::mkdir(temp.c_str(), 0700) != 0) {
-        std::fprintf(stderr, "scrivola_render: cannot create %s: %s\n", temp.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-    // LibreOffice's own temporary files go where the next service or a
-    // client that ended this one can find and remove them.
-    ::setenv("TMPDIR", temp.c_str(), 1);
-
-    LokRenderer renderer(ProgramFolder(), ProfileFolder());
-    RenderServer server(paths, renderer, LimitsFromEnvironment());
+    const std::string programFolder = ProgramFolder();
+    const std::string profileFolder = ProfileFolder();
+    // Each worker keeps a LibreOffice profile of its own: two offices must
+    // not write one profile at the same time.
+    const RendererFactory factory = [&](unsigned slot) {
+        auto renderer = std::make_unique<LokRenderer>(
+            programFolder, slot == 0 ? profileFolder : profileFolder + "-" + std::to_string(slot));
+        std::string problem;
+        if (!renderer->Load(problem)) {
+            std::fprintf(stderr, "scrivola_render: %s\n", problem.c_str());
+        }
+        return renderer;
+    };
+    RenderServer server(paths, factory, LimitsFromEnvironment());
     std::string problem;
     if (!server.Listen(problem)) {
         std::fprintf(stderr, "scrivola_render: %s\n", problem.c_str());
-        platform::RemoveTree(temp);
         return 1;
     }
-    if (!renderer.Load(problem)) {
-        std::fprintf(stderr, "scrivola_render: %s\n", problem.c_str());
-    }
     server.Run();
-    platform::RemoveTree(temp);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "DocumentFile.h"
+#include "RenderAheadQueue.h"
 #include "platform/Automation.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
@@ -21,6 +22,27 @@ namespace office {
 using platform::automation::AutomationError;
 
 namespace {
+
+// One line on the debug channel for each reason the service was passed by;
+// a machine without LibreOfficeKit would otherwise repeat it per document.
+void NoteFallback(const std::string& reason) {
+    static std::string lastReason;
+    if (reason != lastReason) {
+        platform::OutputDebugText("render service not used (" + reason +
+                                  "); rendering with soffice --convert-to\n");
+        lastReason = reason;
+    }
+}
+
+void MakeFolder(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::create_directory(path, error)) {
+        throw AutomationError(platform::automation::DISP_E_EXCEPTION,
+                              "cannot create " + path + ": " + error.message());
+    }
+}
+
+}  // namespace
 
 // LibreOffice names its output after the input's base name; a private copy
 // named "document" keeps spaces, quotes and other characters out of the
@@ -36,17 +58,6 @@ std::string RenderInputName(const std::string& source) {
     return plain ? "document" + extension : "document";
 }
 
-// One line on the debug channel for each reason the service was passed by;
-// a machine without LibreOfficeKit would otherwise repeat it per document.
-void NoteFallback(const std::string& reason) {
-    static std::string lastReason;
-    if (reason != lastReason) {
-        platform::OutputDebugText("render service not used (" + reason +
-                                  "); rendering with soffice --convert-to\n");
-        lastReason = reason;
-    }
-}
-
 std::uint32_t RenderTimeoutMs() {
     const char* text = std::getenv(render::kTimeoutVariable);
     if (text == nullptr || *text == '\0') {
@@ -58,16 +69,6 @@ std::uint32_t RenderTimeoutMs() {
                ? kRenderTimeoutMs
                : static_cast<std::uint32_t>(value);
 }
-
-void MakeFolder(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::create_directory(path, error)) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION,
-                              "cannot create " + path + ": " + error.message());
-    }
-}
-
-}  // namespace
 
 std::shared_ptr<OfficeSession> OfficeSession::Start(const std::string& application) {
     std::optional<std::string> soffice = FindSoffice();
@@ -143,6 +144,25 @@ RenderedDocument OfficeSession::Render(const std::string& document) {
     if (std::optional<std::string> problem = DocumentOpenProblem(document)) {
         throw AutomationError(platform::automation::DISP_E_EXCEPTION, *problem);
     }
+    if (std::optional<RenderAheadQueue::Taken> ahead =
+            RenderAheadQueue::Instance().Take(document)) {
+        const render::ServiceResult& service = ahead->result;
+        if (service.outcome != render::ServiceOutcome::UseFallback) {
+            platform::OutputDebugText("render service: " + document + ": " + service.message +
+                                      "\n");
+        }
+        const std::optional<platform::FileStatus> status =
+            platform::GetFileStatus(ahead->rendered.pdf);
+        if (service.outcome == render::ServiceOutcome::Rendered && status && !status->isDirectory &&
+            status->size > 0) {
+            return ahead->rendered;
+        }
+        Discard(ahead->rendered);
+        if (service.outcome == render::ServiceOutcome::Failed) {
+            throw AutomationError(platform::automation::DISP_E_EXCEPTION, service.message);
+        }
+        // Not for the service: rendered here, by the fallback where need be.
+    }
     const std::string& work = EnsureWorkDirectory();
     RenderedDocument rendered;
     rendered.source = document;
@@ -210,6 +230,9 @@ OfficeSession::DocumentHandle OfficeSession::ActiveDocument() const {
 
 void OfficeSession::Quit() {
     m_quit = true;
+    for (const DocumentHandle& document : m_openDocuments) {
+        Discard(*document);  // one rendered ahead has its folder elsewhere
+    }
     m_openDocuments.clear();
     if (!m_workDirectory.empty()) {
         platform::RemoveTree(m_workDirectory);

@@ -4,10 +4,68 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace office {
+
+namespace {
+
+constexpr int kMaxPageTreeDepth = 256;
+
+// libqpdf copies every page that the tree names more than once, so a small
+// file whose tree repeats one page (or one subtree) could grow without
+// bound. The tree is walked first, without expanding anything, and such a
+// file is refused.
+void CheckPageTree(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    if (!root.isDictionary()) {
+        throw std::runtime_error("it has no page tree");
+    }
+    const std::size_t objects = pdf.getObjectCount();
+    std::set<QPDFObjGen> seen;
+    if (root.isIndirect()) {
+        seen.insert(root.getObjGen());
+    }
+    std::size_t pages = 0;
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{root, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (depth > kMaxPageTreeDepth) {
+            throw std::runtime_error("its page tree is nested deeper than " +
+                                     std::to_string(kMaxPageTreeDepth) + " levels");
+        }
+        if (!node.isDictionary()) {
+            continue;  // libqpdf passes over what is no page
+        }
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!kids.isArray()) {
+            if (++pages > objects) {
+                throw std::runtime_error(
+                    "its page tree holds more pages than the file has objects");
+            }
+            continue;
+        }
+        for (int i = kids.getArrayNItems() - 1; i >= 0; --i) {
+            QPDFObjectHandle kid = kids.getArrayItem(i);
+            // A direct node is written out once in the file; only references
+            // can repeat one.
+            if (kid.isIndirect() && !seen.insert(kid.getObjGen()).second) {
+                throw std::runtime_error("its page tree names object " +
+                                         std::to_string(kid.getObjectID()) + " more than once");
+            }
+            pending.emplace_back(std::move(kid), depth + 1);
+        }
+        if (pending.size() > objects + 1) {
+            throw std::runtime_error("its page tree holds more pages than the file has objects");
+        }
+    }
+}
+
+}  // namespace
 
 struct PdfDocument::Impl {
     QPDF pdf;
@@ -18,6 +76,7 @@ PdfDocument::PdfDocument(const std::string& path) : m_impl(std::make_unique<Impl
     m_impl->pdf.setSuppressWarnings(true);
     try {
         m_impl->pdf.processFile(path.c_str());
+        CheckPageTree(m_impl->pdf);
         m_impl->pages = QPDFPageDocumentHelper(m_impl->pdf).getAllPages();
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot read " + path + " as PDF: " + error.what());

@@ -282,6 +282,76 @@ TEST_F(OfficeServerTest, DamagedOrEmptyPdfIsNotOpened) {
     }
 }
 
+// A PDF of the given objects (numbered from 1; object 1 is the catalog).
+std::string PdfOf(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+
+// libqpdf would copy a page for every time the tree names it: a tree that
+// names one page again and again is refused before it can take the memory.
+TEST(PdfDocumentTest, PageTreesThatExpandPastTheFileAreRefused) {
+    testsupport::PrivateHome home;
+    std::string repeated = "<< /Type /Pages /Count 100000 /Kids [";
+    for (int i = 0; i < 100000; ++i) {
+        repeated += "3 0 R ";
+    }
+    repeated += "] >>";
+    std::vector<std::string> deep{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int level = 2; level < 302; ++level) {
+        deep.push_back("<< /Type /Pages /Count 1 /Kids [" + std::to_string(level + 1) + " 0 R] >>");
+    }
+    deep.push_back(kPage);
+    const struct {
+        const char* name;
+        std::vector<std::string> objects;
+        const char* reason;
+    } refused[] = {
+        {"one page named 100000 times",
+         {"<< /Type /Catalog /Pages 2 0 R >>", repeated, kPage},
+         "more than once"},
+        {"a node that holds itself",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 1 /Kids [2 0 R 3 0 R] >>",
+          kPage},
+         "more than once"},
+        {"a tree 300 levels deep", deep, "deeper than 256"},
+    };
+    const std::string path = home.Path("tree.pdf");
+    for (const auto& sample : refused) {
+        testing::WriteFile(path, PdfOf(sample.objects));
+        try {
+            PdfDocument document(path);
+            ADD_FAILURE() << sample.name << " was opened with " << document.PageCount() << " pages";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(sample.reason), std::string::npos)
+                << sample.name << ": " << error.what();
+        }
+    }
+    // Two levels and three distinct pages are an ordinary tree.
+    testing::WriteFile(path, PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] >>", kPage,
+                                    "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [5 0 R 6 0 R] >>",
+                                    "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>",
+                                    "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>"}));
+    EXPECT_EQ(PdfDocument(path).PageCount(), 3);
+}
+
 TEST_F(OfficeServerTest, DocumentLibreOfficeCannotOpenFailsAndLeavesNothing) {
     environment.SetSofficeMode("nothing");
     auto word = CreateObject("Word.Application");

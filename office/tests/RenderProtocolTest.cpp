@@ -19,13 +19,15 @@ std::string Field(std::string_view text) {
 
 TEST(RenderProtocolTest, RequestsAndRepliesSurviveTheRoundTrip) {
     const Request render{Verb::Render, "/tmp/a \"b\"\n\xC3\xA9.doc", "/tmp/out/document.pdf"};
+    const Request limited{Verb::Render, "/tmp/a.doc", "/tmp/a.pdf", 4294967295u};
     for (const Request& request :
-         {render, Request{Verb::Status, {}, {}}, Request{Verb::Stop, {}, {}}}) {
+         {render, limited, Request{Verb::Status, {}, {}}, Request{Verb::Stop, {}, {}}}) {
         auto decoded = DecodeRequest(EncodeRequest(request));
         ASSERT_TRUE(std::holds_alternative<Request>(decoded)) << std::get<std::string>(decoded);
         EXPECT_EQ(std::get<Request>(decoded).verb, request.verb);
         EXPECT_EQ(std::get<Request>(decoded).document, request.document);
         EXPECT_EQ(std::get<Request>(decoded).pdf, request.pdf);
+        EXPECT_EQ(std::get<Request>(decoded).timeoutMs, request.timeoutMs);
     }
     for (const ReplyCode code :
          {ReplyCode::Done, ReplyCode::Failed, ReplyCode::CannotLoad, ReplyCode::Unavailable}) {
@@ -49,7 +51,13 @@ TEST(RenderProtocolTest, MalformedRequestsAreRefused) {
         {"relative document", render + Field("a.doc") + Field("/tmp/a.pdf")},
         {"empty pdf path", render + Field("/tmp/a.doc") + Field("")},
         {"NUL inside a path", render + Field(withNul) + Field("/tmp/a.pdf")},
-        {"extra field", render + Field("/tmp/a.doc") + Field("/tmp/a.pdf") + Field("x")},
+        {"time limit not a number",
+         render + Field("/tmp/a.doc") + Field("/tmp/a.pdf") + Field("x")},
+        {"time limit of 0", render + Field("/tmp/a.doc") + Field("/tmp/a.pdf") + Field("0")},
+        {"time limit past 32 bits",
+         render + Field("/tmp/a.doc") + Field("/tmp/a.pdf") + Field("4294967296")},
+        {"extra field",
+         render + Field("/tmp/a.doc") + Field("/tmp/a.pdf") + Field("5") + Field("x")},
         {"status with an argument", Field("status") + Field("/tmp")},
     };
     for (const auto& [name, body] : cases) {

@@ -2,7 +2,10 @@
 // detached from its callers, isolated from their jobs when it dies or hangs,
 // ending when idle or asked, and passed by for soffice where LibreOfficeKit
 // cannot be loaded. Each test has its own user folders, so its own service.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +24,11 @@
 
 #include "LibreOffice.h"
 #include "OfficeTestSupport.h"
+#include "PdfDocument.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "render/DetachedStart.h"
 #include "render/LokLocation.h"
 #include "render/RenderClient.h"
@@ -161,6 +167,30 @@ class RenderServiceTest : public ::testing::Test {
         return answer->pid;
     }
 
+    // The service's workers, in slot order, with whether each is rendering.
+    std::vector<std::pair<pid_t, bool>> Workers() {
+        const std::optional<ServiceAnswer> answer = AskRunningService(Verb::Status);
+        std::vector<std::pair<pid_t, bool>> workers;
+        if (!answer) {
+            return workers;
+        }
+        const std::string& message = answer->reply.message;
+        const std::size_t from = message.find("workers ");
+        const std::size_t to = message.find(", ", from);
+        if (from == std::string::npos || to == std::string::npos) {
+            return workers;
+        }
+        std::istringstream words(message.substr(from + 8, to - from - 8));
+        for (std::string word; words >> word;) {
+            if (word == "(rendering)" && !workers.empty()) {
+                workers.back().second = true;
+            } else {
+                workers.emplace_back(static_cast<pid_t>(std::stol(word)), false);
+            }
+        }
+        return workers;
+    }
+
     std::string DebugLog() const { return ReadText(environment.Path("debug.log")); }
     int Starts() const { return Occurrences(DebugLog(), "render service: starting"); }
 
@@ -242,8 +272,9 @@ TEST_F(RenderServiceTest, TwoRunsAtOnceBothSucceedWithOneService) {
     EXPECT_EQ(Starts(), 2) << DebugLog();
 }
 
-TEST_F(RenderServiceTest, ServiceStartsAfreshAfterItsDocumentLimit) {
+TEST_F(RenderServiceTest, WorkerStartsAfreshAfterItsDocumentLimit) {
     environment.Set("SCRIVOLA_RENDER_MAX_DOCUMENTS", "2");
+    environment.Set("SCRIVOLA_RENDER_WORKERS", "1");
     const std::string memo = Document("memo.rtf", "memo.rtf");
     const auto convert = [&](const char* pdf) {
         return platform::RunAndWait(platform::JoinCommandLine(
@@ -251,15 +282,19 @@ TEST_F(RenderServiceTest, ServiceStartsAfreshAfterItsDocumentLimit) {
                platform::PathExists(environment.Path(pdf));
     };
     ASSERT_TRUE(convert("1.pdf"));
-    const std::optional<pid_t> first = ServicePid();
-    ASSERT_TRUE(first);
+    const std::optional<pid_t> service = ServicePid();
+    ASSERT_TRUE(service);
+    const auto first = Workers();
+    ASSERT_EQ(first.size(), 1u);
     ASSERT_TRUE(convert("2.pdf"));
-    // Two documents were its share: it ends, and the next request starts another.
-    EXPECT_TRUE(Eventually([&] { return !IsProcessRunning(*first); }));
+    // Two documents were its share: it ends, and the pool starts another.
+    EXPECT_TRUE(Eventually([&] { return !IsProcessRunning(first[0].first); }));
     ASSERT_TRUE(convert("3.pdf"));
-    const std::optional<pid_t> fresh = ServicePid();
-    ASSERT_TRUE(fresh);
-    EXPECT_NE(*fresh, *first);
+    const auto fresh = Workers();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_NE(fresh[0].first, first[0].first);
+    EXPECT_EQ(ServicePid(), service);
+    EXPECT_FALSE(platform::PathExists(ServiceTempFolder(m_paths, first[0].first)));
 }
 
 TEST_F(RenderServiceTest, ServiceKilledDuringAJobFailsThatJobOnly) {
@@ -469,6 +504,195 @@ TEST_F(RenderServiceTest, WithoutLibreOfficeKitSofficeRendersAndSaysSoOnce) {
             << DebugLog();
         AskRunningService(Verb::Stop);
     }
+}
+
+// A list is rendered ahead on every worker while the jobs before print, yet
+// printed, merged and reported one by one in list order; a document that
+// changed after it was rendered ahead is rendered again.
+TEST_F(RenderServiceTest, ListRendersAheadAndStillReportsInOrder) {
+    environment.Set("SCRIVOLA_RENDER_WORKERS", "2");
+    const std::vector<std::string> documents = {
+        Document("letter.doc", "a.doc"), Document("memo.rtf", "b.rtf"),
+        Document("notes.txt", "c.txt"), Document("table.xls", "d.xls")};
+    std::string listText;
+    for (const std::string& document : documents) {
+        listText += document + "\n";
+    }
+    const std::string list = environment.Path("four.ver");
+    testing::WriteFile(list, listText);
+    const std::string pdf = environment.Path("all.pdf");
+    const std::string output = Convert(list, pdf);
+
+    std::string expected = "Folivosoft Inc: 24\n";
+    const char* progress[] = {"Folivosoft Inc: 49\n", "Folivosoft Inc: 74\n",
+                              "Folivosoft Inc: 99\n"};
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        expected += documents[i] + " ==> " + pdf + ", result=1\n";
+        if (i < 3) {
+            expected += progress[i];
+        }
+    }
+    EXPECT_EQ(output, expected);
+    const std::string log = DebugLog();
+    // The second document went to the service before the first was printed.
+    const std::size_t ahead = log.find("rendering ahead " + documents[1]);
+    const std::size_t firstTaken = log.find("render service: " + documents[0] + ": load");
+    ASSERT_NE(ahead, std::string::npos) << log;
+    ASSERT_NE(firstTaken, std::string::npos) << log;
+    EXPECT_LT(ahead, firstTaken) << log;
+    EXPECT_EQ(Occurrences(log, "render service: starting"), 1) << log;
+    EXPECT_EQ(Workers().size(), 2u);
+    int total = 0;
+    for (const std::string& document : documents) {
+        const std::string single = document + ".pdf";
+        ASSERT_TRUE(Succeeded(Convert(document, single)));
+        total += PdfDocument(single).PageCount();
+    }
+    EXPECT_EQ(PdfDocument(pdf).PageCount(), total);
+    EXPECT_TRUE(environment.TempEntries().empty());
+}
+
+TEST_F(RenderServiceTest, DocumentChangedAfterItWasRenderedAheadIsRenderedAgain) {
+    environment.Set("SCRIVOLA_RENDER_WORKERS", "2");
+    const std::string first = Document("letter.doc", "first.doc");
+    const std::string second = environment.Path("second.txt");
+    testing::WriteFile(second, "the version rendered ahead\n");
+    const std::string list = environment.Path("two.ver");
+    testing::WriteFile(list, first + "\n" + second + "\n");
+    // The jobs wait for the printer while the documents are rendered ahead.
+    const std::string lockPath = platform::JoinPath(platform::ConfigDirectory(), "printer.lock");
+    platform::CreateDirectories(platform::ConfigDirectory());
+    FileDescriptor printerLock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(printerLock.IsValid());
+    ASSERT_EQ(::flock(printerLock.Get(), LOCK_EX), 0);
+    const std::string pdf = environment.Path("both.pdf");
+    platform::Process job = StartConversion(list, pdf);
+    ASSERT_TRUE(Eventually([&] {
+        // Both rendered, neither worker busy any more.
+        const std::optional<ServiceAnswer> status = AskRunningService(Verb::Status);
+        const auto workers = Workers();
+        return DebugLog().find("rendering ahead " + second) != std::string::npos && status &&
+               status->reply.message.find(", 2 documents") != std::string::npos &&
+               !workers.empty() &&
+               std::none_of(workers.begin(), workers.end(),
+                            [](const auto& worker) { return worker.second; });
+    })) << DebugLog();
+    std::this_thread::sleep_for(20ms);  // a modification time of its own
+    testing::WriteFile(second, "the version printed\n");
+    printerLock.Reset();
+    const std::string output = job.ReadAll();
+    job.Wait();
+    EXPECT_EQ(Occurrences(output, ", result=1"), 2) << output;
+    EXPECT_NE(DebugLog().find(second + " changed after it was rendered ahead"), std::string::npos)
+        << DebugLog();
+    platform::ProcessOptions options;
+    options.captureOutput = true;
+    auto text = platform::Process::StartArguments({"pdftotext", pdf, "-"}, options);
+    ASSERT_TRUE(text);
+    const std::string printed = text->ReadAll();
+    text->Wait();
+    EXPECT_NE(printed.find("the version printed"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("rendered ahead"), std::string::npos) << printed;
+    EXPECT_TRUE(environment.TempEntries().empty());
+}
+
+// Each client has its own deadline for its request: one that connects and
+// says nothing holds up nobody.
+TEST_F(RenderServiceTest, AnIdleClientDoesNotDelayAConversion) {
+    ASSERT_TRUE(Succeeded(Convert(Document("letter.doc", "warm.doc"), environment.Path("w.pdf"))));
+    FileDescriptor idle = ConnectTo(m_paths.socket);
+    ASSERT_TRUE(idle.IsValid());
+    FileDescriptor halfSent = ConnectTo(m_paths.socket);
+    ASSERT_TRUE(halfSent.IsValid());
+    ASSERT_TRUE(WriteAll(halfSent.Get(), std::string("\x00\x00\x01\x00", 4) + "abc"));
+    EXPECT_TRUE(Succeeded(Convert(Document("memo.rtf", "memo.rtf"), environment.Path("m.pdf"))));
+    // Both are still waiting for their turn to speak: the conversion was
+    // served meanwhile, not after they were given up.
+    for (const FileDescriptor* socket : {&idle, &halfSent}) {
+        pollfd entry{socket->Get(), POLLIN, 0};
+        EXPECT_EQ(::poll(&entry, 1, 0), 0);
+    }
+}
+
+// A worker that dies costs the document it was rendering; the other worker
+// renders on and the pool replaces the lost one.
+TEST_F(RenderServiceTest, AKilledWorkerCostsOneJobAndTheOthersSucceed) {
+    environment.Set("SCRIVOLA_RENDER_WORKERS", "2");
+    ASSERT_TRUE(Succeeded(Convert(Document("letter.doc", "warm.doc"), environment.Path("w.pdf"))));
+    const std::optional<pid_t> service = ServicePid();
+    ASSERT_TRUE(service);
+    std::vector<std::pair<pid_t, bool>> workers;
+    ASSERT_TRUE(Eventually([&] { return (workers = Workers()).size() == 2; }));
+    const pid_t lost = workers[0].first;
+    // Frozen, it takes the next request and never answers it.
+    ::kill(lost, SIGSTOP);
+    platform::ProcessOptions quiet;
+    quiet.captureOutput = true;
+    const auto convert = [&](const std::string& name) {
+        auto client = platform::Process::StartArguments(
+            {Program("scrivola_render"), "--convert", Document("memo.rtf", name + ".rtf"),
+             environment.Path(name + ".pdf")},
+            quiet);
+        EXPECT_TRUE(client);
+        return std::move(*client);
+    };
+    platform::Process victim = convert("victim");
+    ASSERT_TRUE(Eventually([&] {
+        const auto now = Workers();
+        return !now.empty() && now[0].first == lost && now[0].second;
+    }));
+    std::vector<platform::Process> others;
+    for (const char* name : {"one", "two", "three"}) {
+        others.push_back(convert(name));
+    }
+    ::kill(lost, SIGKILL);
+    const std::string victimOutput = victim.ReadAll();
+    EXPECT_NE(victim.Wait(), 0);
+    EXPECT_NE(victimOutput.find("ended while rendering"), std::string::npos) << victimOutput;
+    EXPECT_FALSE(platform::PathExists(environment.Path("victim.pdf")));
+    for (platform::Process& other : others) {
+        const std::string text = other.ReadAll();
+        EXPECT_EQ(other.Wait(), 0) << text;
+    }
+    for (const char* name : {"one", "two", "three"}) {
+        EXPECT_TRUE(platform::PathExists(environment.Path(name + std::string(".pdf")))) << name;
+    }
+    EXPECT_EQ(ServicePid(), service);
+    ASSERT_TRUE(Eventually([&] { return Workers().size() == 2; }));
+    EXPECT_NE(Workers()[0].first, lost);
+    EXPECT_FALSE(platform::PathExists(ServiceTempFolder(m_paths, lost)));
+}
+
+// A re-printed PDF whose page tree names one page over and over is refused
+// with its reason before libqpdf could expand it.
+TEST_F(RenderServiceTest, APdfWhosePageTreeRepeatsAPageIsRefused) {
+    std::string kids;
+    for (int i = 0; i < 20000; ++i) {
+        kids += "3 0 R ";
+    }
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 20000 /Kids [" + kids + "] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 4\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string bomb = environment.Path("repeated.pdf");
+    testing::WriteFile(bomb, file);
+    const std::string pdf = environment.Path("out.pdf");
+    EXPECT_TRUE(Failed(Convert(bomb, pdf)));
+    EXPECT_FALSE(platform::PathExists(pdf));
+    EXPECT_NE(DebugLog().find("names object 3 more than once"), std::string::npos) << DebugLog();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,6 +274,26 @@ std::optional<int> Process::TryWait() {
 std::optional<int> Process::WaitFor(std::uint32_t milliseconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (const auto code = TryWait()) {
+        return code;
+    }
+    // A process descriptor becomes readable the moment the child ends, so
+    // a short child is not overslept; without one, sleeps that grow.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+    if (ended >= 0) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd entry{ended, POLLIN, 0};
+            const int ready = poll(&entry, 1, static_cast<int>(std::max<long long>(0, left)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            close(ended);
+            return TryWait();
+        }
+    }
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         if (const auto code = TryWait()) {

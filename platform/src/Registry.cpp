@@ -107,8 +107,15 @@ bool UpdateDocument(const std::string& path, bool secret,
         return false;
     }
     auto document = LoadDocument(path);
-    if (!document || !change(*document)) {
+    if (!document) {
         return false;
+    }
+    const std::string before = fmt::Serialize(*document);
+    if (!change(*document)) {
+        return false;
+    }
+    if (::access(path.c_str(), F_OK) == 0 && fmt::Serialize(*document) == before) {
+        return true;  // the same values again: the file is not rewritten
     }
     return secret ? WritePrivateFileAtomically(path, fmt::Serialize(*document))
                   : WriteFileAtomically(path, fmt::Serialize(*document));

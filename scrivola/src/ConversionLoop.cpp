@@ -198,7 +198,16 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
     return result;
 }
 
+RenderAheadHook& RenderAheadTarget() {
+    static RenderAheadHook hook = nullptr;
+    return hook;
+}
+
 }  // namespace
+
+void SetRenderAheadHook(RenderAheadHook hook) {
+    RenderAheadTarget() = hook;
+}
 
 JobServices DefaultJobServices() {
     JobServices services;
@@ -207,6 +216,9 @@ JobServices DefaultJobServices() {
     };
     services.toolkit = DefaultToolkit();
     services.openDocument = &platform::ShellOpenDocument;
+    if (RenderAheadHook hook = RenderAheadTarget()) {
+        services.renderAhead = hook;
+    }
     return services;
 }
 
@@ -216,6 +228,17 @@ int RunJobs(const JobList& jobs, const ConversionSettings& settings, const JobSe
     int failures = 0;
     int result = 1;
     int progress = kProgressStart;
+    if (count > 1 && services.renderAhead) {
+        // Rendered ahead while the jobs before them print; each job still
+        // prints, merges and reports in list order.
+        std::vector<std::string> inputs;
+        for (const ConversionJob& job : jobs) {
+            if (job.refusal.empty()) {
+                inputs.push_back(job.input);
+            }
+        }
+        services.renderAhead(inputs);
+    }
     for (const ConversionJob& job : jobs) {
         // Asked to end: the job in progress has finished, no new one starts.
         if (platform::TerminationRequested()) {

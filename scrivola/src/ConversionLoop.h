@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ConversionSettings.h"
 #include "JobList.h"
@@ -20,7 +21,15 @@ struct JobServices {
     Toolkit toolkit;
     std::function<int(std::string_view target)> openDocument;
     std::FILE* output = stdout;
+    // Told, before the first job, which documents the run will print, in
+    // order, so that they can be rendered ahead; may be empty.
+    std::function<void(const std::vector<std::string>& inputs)> renderAhead;
 };
+
+// Where DefaultJobServices() announces the documents of a run (the office
+// servers' render-ahead); nothing is announced until it is set.
+using RenderAheadHook = void (*)(const std::vector<std::string>& inputs);
+void SetRenderAheadHook(RenderAheadHook hook);
 
 JobServices DefaultJobServices();
 

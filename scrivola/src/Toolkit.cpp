@@ -1,5 +1,10 @@
 #include "Toolkit.h"
 
+#include <exception>
+#include <vector>
+
+#include "pdftool/RunRequest.h"
+#include "pdftool/ToolRequest.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -30,7 +35,7 @@ std::string Quoted(const std::string& value) {
 }  // namespace
 
 Toolkit DefaultToolkit() {
-    return {platform::RunningProgramDirectory() + kToolName, &RunToolCommand};
+    return {platform::RunningProgramDirectory() + kToolName, &RunToolkitCommand};
 }
 
 std::string DocumentInfoCommand(const std::string& toolPath, const std::string& pdf,
@@ -118,6 +123,35 @@ int RunToolCommand(const std::string& commandLine) {
             break;
     }
     return run.exitCode;
+}
+
+int RunToolkitCommand(const std::string& commandLine) {
+    const std::vector<std::string> arguments = platform::SplitCommandLine(commandLine);
+    const bool ownTool =
+        !arguments.empty() && commandLine.back() != '&' && commandLine.back() != '|' &&
+        platform::IsSameFile(arguments.front(), platform::RunningProgramDirectory() + kToolName);
+    if (!ownTool) {
+        return RunToolCommand(commandLine);
+    }
+    platform::OutputDebugText(commandLine + "\n");
+    const pdftool::ParsedCommandLine parsed =
+        pdftool::ParseToolArguments({arguments.begin() + 1, arguments.end()});
+    switch (parsed.kind) {
+        case pdftool::ParsedCommandLine::Kind::Help:
+            return 0;
+        case pdftool::ParsedCommandLine::Kind::Error:
+            platform::OutputDebugText("tools.cfg: " + parsed.error + "\n");
+            return 2;
+        case pdftool::ParsedCommandLine::Kind::Run:
+            break;
+    }
+    try {
+        pdftool::RunToolRequest(parsed.request);
+    } catch (const std::exception& error) {
+        platform::OutputDebugText(std::string("tools.cfg: ") + error.what() + "\n");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace scrivola

@@ -17,7 +17,7 @@ struct Toolkit {
     std::function<int(const std::string&)> runCommand;  // RunToolCommand
 };
 
-// tools.cfg in the running program's folder, run with RunToolCommand.
+// tools.cfg in the running program's folder, run with RunToolkitCommand.
 Toolkit DefaultToolkit();
 
 // Every value is quoted for the argument rules, so quotes and backslashes in
@@ -47,5 +47,12 @@ int MergeIntoOutput(const std::string& workingOutput, const std::string& finalOu
 // so its length meets no limit and nothing is ever cut. A final '&' means
 // "do not wait" (the result is then 0); a final '|' is dropped.
 int RunToolCommand(const std::string& commandLine);
+
+// As RunToolCommand, but a line that names our own tools.cfg (the one in the
+// running program's folder) is carried out inside this process by the same
+// code, with the same result codes: the line goes to the debug channel as
+// before and the files change exactly as the program would change them, at
+// the cost of no process start. Any other program is run as a process.
+int RunToolkitCommand(const std::string& commandLine);
 
 }  // namespace scrivola

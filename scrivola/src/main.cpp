@@ -1,6 +1,8 @@
+#include "ConversionLoop.h"
 #include "Converter.h"
 #include "Usage.h"
 #include "office/AutomationServers.h"
+#include "office/RenderAhead.h"
 #include "platform/XdgDirectories.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
     }
     platform::RequireHomeDirectory();
     office::RegisterAutomationServers();
+    scrivola::SetRenderAheadHook(&office::RenderAhead);
     return scrivola::RunConverter(argc, argv);
 }

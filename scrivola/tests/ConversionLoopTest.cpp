@@ -32,6 +32,8 @@ class ConversionLoopTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> m_conversions;
     std::vector<Arguments> m_toolRuns;
     std::vector<std::string> m_opened;
+    // What the run announced ahead, and how many conversions had run by then.
+    std::vector<std::pair<std::vector<std::string>, std::size_t>> m_announced;
     bool m_conversionSucceeds = true;
 
     JobServices Services(std::FILE* output) {
@@ -54,6 +56,9 @@ class ConversionLoopTest : public ::testing::Test {
         services.openDocument = [this](std::string_view target) {
             m_opened.emplace_back(target);
             return 42;
+        };
+        services.renderAhead = [this](const std::vector<std::string>& inputs) {
+            m_announced.emplace_back(inputs, m_conversions.size());
         };
         services.output = output;
         return services;
@@ -99,6 +104,25 @@ TEST_F(ConversionLoopTest, ProgressLinesAndResultLines) {
     EXPECT_EQ(Run({{"100%s.doc", m_folder / "%d.pdf"}}, &result),
               "100%s.doc ==> " + (m_folder / "%d.pdf") + ", result=1\n");
     EXPECT_EQ(result, 1);
+}
+
+// A run of several documents announces them, in order, before the first
+// job; jobs refused outright are left out, and a single job announces
+// nothing.
+TEST_F(ConversionLoopTest, SeveralDocumentsAreAnnouncedAheadOnceInOrder) {
+    JobList jobs = {{"a.doc", m_folder / "all.pdf"},
+                    {"b.doc", m_folder / "all.pdf"},
+                    {"c.doc", m_folder / "all.pdf"}};
+    jobs[1].refusal = "the line is too long";
+    Run(jobs);
+    ASSERT_EQ(m_announced.size(), 1u);
+    EXPECT_EQ(m_announced[0].first, (std::vector<std::string>{"a.doc", "c.doc"}));
+    EXPECT_EQ(m_announced[0].second, 0u);
+    EXPECT_EQ(m_conversions.size(), 2u);
+
+    m_announced.clear();
+    Run({{"d.doc", m_folder / "d.pdf"}});
+    EXPECT_TRUE(m_announced.empty());
 }
 
 TEST_F(ConversionLoopTest, NoJobsReturnsOne) {

@@ -31,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartWait = std::chrono::seconds(30);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kDeathWait = std::chrono::seconds(5);
+constexpr auto kServiceAnswerMargin = std::chrono::seconds(5);
 
 void WaitForEnd(pid_t pid) {
     const auto deadline = Clock::now() + kDeathWait;
@@ -135,44 +136,61 @@ void EndService(pid_t pid) {
     }
 }
 
-ServiceResult RenderWithService(const std::string& document, const std::string& pdf,
-                                const std::string& soffice, std::uint32_t timeoutMs) {
+std::variant<PendingRender, ServiceResult> StartRender(const std::string& document,
+                                                       const std::string& pdf,
+                                                       const std::string& soffice,
+                                                       std::uint32_t timeoutMs) {
     const std::string programFolder = LokProgramFolder(soffice);
     if (std::optional<std::string> problem = LokFolderProblem(programFolder)) {
-        return {ServiceOutcome::UseFallback, *problem};
+        return ServiceResult{ServiceOutcome::UseFallback, *problem};
     }
     auto prepared = PrepareServiceFolder();
     if (auto* problem = std::get_if<std::string>(&prepared)) {
-        return {ServiceOutcome::UseFallback, *problem};
+        return ServiceResult{ServiceOutcome::UseFallback, *problem};
     }
     const ServicePaths& paths = std::get<ServicePaths>(prepared);
     auto connected = ConnectOrStart(paths, programFolder);
     if (auto* problem = std::get_if<std::string>(&connected)) {
-        return {ServiceOutcome::UseFallback, *problem};
+        return ServiceResult{ServiceOutcome::UseFallback, *problem};
     }
-    const FileDescriptor& socket = std::get<FileDescriptor>(connected);
-    const std::optional<PeerIdentity> peer = PeerOf(socket.Get());
+    PendingRender pending;
+    pending.socket = std::move(std::get<FileDescriptor>(connected));
+    const std::optional<PeerIdentity> peer = PeerOf(pending.socket.Get());
     if (!peer || peer->uid != ::geteuid()) {
-        return {ServiceOutcome::UseFallback, "the render socket belongs to another user"};
+        return ServiceResult{ServiceOutcome::UseFallback,
+                             "the render socket belongs to another user"};
     }
+    pending.service = peer->pid;
+    pending.document = document;
+    pending.timeoutMs = timeoutMs;
+    // The service stops a worker at the time limit and says so; only a
+    // service that cannot even do that is given up at the client's own.
+    pending.deadline = Clock::now() + std::chrono::milliseconds(timeoutMs) + kServiceAnswerMargin;
+    const Request request{Verb::Render, document, pdf, timeoutMs};
+    if (platform::TerminationRequested() ||
+        !WriteAll(pending.socket.Get(), Frame(EncodeRequest(request)))) {
+        pending.sendFailed = true;
+    }
+    return pending;
+}
 
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    Request request{Verb::Render, document, pdf};
+ServiceResult FinishRender(PendingRender& pending) {
     std::string body;
     ReadResult read = ReadResult::Failed;
-    if (!platform::TerminationRequested() &&
-        WriteAll(socket.Get(), Frame(EncodeRequest(request)))) {
-        read = ReadFrame(socket.Get(), body, deadline);
+    if (!pending.sendFailed) {
+        read = ReadFrame(pending.socket.Get(), body, pending.deadline);
     }
+    pending.socket.Reset();
+    const std::string& document = pending.document;
     if (platform::TerminationRequested()) {
         // Only this client is ending; the service serves others and drops
         // the reply nobody reads.
         return {ServiceOutcome::Failed, "the program is ending; " + document + " was not rendered"};
     }
     if (read == ReadResult::TimedOut) {
-        EndService(peer->pid);
+        EndService(pending.service);
         return {ServiceOutcome::Failed, "the render service did not finish " + document + " in " +
-                                            std::to_string(timeoutMs / 1000) +
+                                            std::to_string(pending.timeoutMs / 1000) +
                                             " s; it was stopped"};
     }
     std::optional<Reply> reply;
@@ -181,7 +199,7 @@ ServiceResult RenderWithService(const std::string& document, const std::string& 
     }
     if (!reply) {
         // It crashed or was killed; whatever it left goes with it.
-        EndService(peer->pid);
+        EndService(pending.service);
         return {ServiceOutcome::Failed,
                 "the render service ended while rendering " + document + " (crashed or killed)"};
     }
@@ -195,6 +213,15 @@ ServiceResult RenderWithService(const std::string& document, const std::string& 
             break;
     }
     return {ServiceOutcome::Failed, reply->message};
+}
+
+ServiceResult RenderWithService(const std::string& document, const std::string& pdf,
+                                const std::string& soffice, std::uint32_t timeoutMs) {
+    auto started = StartRender(document, pdf, soffice, timeoutMs);
+    if (auto* result = std::get_if<ServiceResult>(&started)) {
+        return *result;
+    }
+    return FinishRender(std::get<PendingRender>(started));
 }
 
 std::optional<ServiceAnswer> AskRunningService(Verb verb) {

@@ -4,9 +4,13 @@
 // time.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
+
+#include "FileDescriptor.h"
 
 #include "RenderProtocol.h"
 
@@ -30,6 +34,27 @@ struct ServiceResult {
 // LibreOffice's program folder.
 ServiceResult RenderWithService(const std::string& document, const std::string& pdf,
                                 const std::string& soffice, std::uint32_t timeoutMs);
+
+// A request sent to the service, its answer still to be read.
+struct PendingRender {
+    FileDescriptor socket;
+    pid_t service = -1;
+    std::string document;
+    std::uint32_t timeoutMs = 0;
+    std::chrono::steady_clock::time_point deadline;
+    bool sendFailed = false;
+};
+
+// Sends the request without waiting for the answer (started the service
+// when none answered); or the outcome at once when the service cannot be
+// asked.
+std::variant<PendingRender, ServiceResult> StartRender(const std::string& document,
+                                                       const std::string& pdf,
+                                                       const std::string& soffice,
+                                                       std::uint32_t timeoutMs);
+
+// Waits for the answer to a request StartRender sent.
+ServiceResult FinishRender(PendingRender& pending);
 
 struct ServiceAnswer {
     Reply reply;

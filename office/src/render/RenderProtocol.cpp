@@ -125,6 +125,9 @@ std::string EncodeRequest(const Request& request) {
     if (request.verb == Verb::Render) {
         AppendField(body, request.document);
         AppendField(body, request.pdf);
+        if (request.timeoutMs != 0) {
+            AppendField(body, std::to_string(request.timeoutMs));
+        }
     }
     return body;
 }
@@ -145,8 +148,8 @@ std::variant<Request, std::string> DecodeRequest(std::string_view body) {
     if (!known) {
         return "unknown request \"" + std::string(fields->front().substr(0, 32)) + "\"";
     }
-    const std::size_t expected = request.verb == Verb::Render ? 3 : 1;
-    if (fields->size() != expected) {
+    const bool render = request.verb == Verb::Render;
+    if (render ? fields->size() != 3 && fields->size() != 4 : fields->size() != 1) {
         return std::string("malformed request: wrong number of fields");
     }
     if (request.verb == Verb::Render) {
@@ -155,6 +158,20 @@ std::variant<Request, std::string> DecodeRequest(std::string_view body) {
         }
         request.document = (*fields)[1];
         request.pdf = (*fields)[2];
+        if (fields->size() == 4) {
+            const std::string_view limit = (*fields)[3];
+            std::uint64_t value = 0;
+            for (const char c : limit) {
+                value = c >= '0' && c <= '9' && value < (1u << 31) ? value * 10 + (c - '0') : 0;
+                if (value == 0) {
+                    break;
+                }
+            }
+            if (limit.empty() || limit.size() > 10 || value == 0 || value > UINT32_MAX) {
+                return std::string("malformed request: the time limit is not a number");
+            }
+            request.timeoutMs = static_cast<std::uint32_t>(value);
+        }
     }
     return request;
 }

@@ -23,6 +23,8 @@ struct Request {
     Verb verb = Verb::Status;
     std::string document;  // Render: absolute path of the document
     std::string pdf;       // Render: absolute path of the PDF to write
+    // Render: how long the document may take; 0 leaves it to the service.
+    std::uint32_t timeoutMs = 0;
 };
 
 enum class ReplyCode {

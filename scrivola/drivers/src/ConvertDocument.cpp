@@ -45,7 +45,11 @@ int ConvertDocument(const std::string& input, const std::string& workingOutput,
     std::string savedPrinter = SelectVirtualPrinter();
     // A file already at the path (an earlier output) is not this job's result.
     const std::optional<platform::FileStamp> before = platform::StampOf(workingOutput);
-    const int result = PrintDocument(input) != 0 ? WaitForOutput(workingOutput, before, clock) : 0;
+    // The servers print in the foreground: the print call returns when the
+    // printer has ended.
+    const int result = PrintDocument(input) != 0
+                           ? WaitForOutput(workingOutput, before, clock, PrinterState::Finished)
+                           : 0;
     RestoreDefaultPrinter(savedPrinter);
     RestorePrinterAfterJob(previousPrinterValues);
     return result;

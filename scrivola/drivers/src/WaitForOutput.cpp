@@ -84,7 +84,16 @@ void WaitUntilUnlocked(const std::string& path, platform::Clock& clock) {
 }  // namespace
 
 int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before,
-                  platform::Clock& clock) {
+                  platform::Clock& clock, PrinterState printer) {
+    // The printer has ended, having renamed a complete file into place or
+    // released the lock it held while writing in place: a new, non-empty
+    // file that nobody holds is finished, and no poll needs to sleep to see
+    // it settle.
+    if (const std::optional<platform::FileStamp> file = NewFile(path, before);
+        printer == PrinterState::Finished && file && !file->isDirectory && file->size > 0 &&
+        ProbePrinterLock(path) == LockProbe::Free) {
+        return 1;
+    }
     if (!WaitUntilPresent(path, before, clock)) {
         return 0;
     }
@@ -96,8 +105,9 @@ int WaitForOutput(const std::string& path, const std::optional<platform::FileSta
     return file && !file->isDirectory ? 1 : 0;
 }
 
-int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before) {
-    return WaitForOutput(path, before, platform::SystemClock());
+int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before,
+                  PrinterState printer) {
+    return WaitForOutput(path, before, platform::SystemClock(), printer);
 }
 
 }  // namespace scrivola

@@ -72,6 +72,38 @@ TEST_F(WaitForOutputTest, GrowingFileIsPolledUntilItsSizeRepeats) {
     EXPECT_EQ(clock.TotalSleptMs(), 4 * kOutputPollMs);
 }
 
+// Once the print call has returned after the printer ended, a finished file
+// ends the wait without a single sleep; one the printer still holds, or an
+// empty one, is waited for as before.
+TEST_F(WaitForOutputTest, AfterThePrinterEndedAFinishedFileNeedsNoSleep) {
+    PrintByRename(output, 100);
+    EXPECT_EQ(WaitForOutput(output, std::nullopt, clock, PrinterState::Finished), 1);
+    EXPECT_EQ(clock.TotalSleptMs(), 0u);
+
+    const int printerFd = ::open(output.c_str(), O_RDWR);
+    ASSERT_GE(printerFd, 0);
+    ASSERT_EQ(::flock(printerFd, LOCK_EX), 0);
+    int heldFd = printerFd;
+    ScriptedClock held;
+    held.onSleep = [&heldFd](std::uint64_t slept) {
+        if (slept >= 500 && heldFd >= 0) {
+            ::close(heldFd);
+            heldFd = -1;
+        }
+    };
+    EXPECT_EQ(WaitForOutput(output, std::nullopt, held, PrinterState::Finished), 1);
+    EXPECT_GE(held.TotalSleptMs(), 500u);
+    if (heldFd >= 0) {
+        ::close(heldFd);
+    }
+
+    // The file from before the job is still no result.
+    const std::optional<platform::FileStamp> before = platform::StampOf(output);
+    ScriptedClock idle;
+    EXPECT_EQ(WaitForOutput(output, before, idle, PrinterState::Finished), 0);
+    EXPECT_EQ(idle.TotalSleptMs(), 121000u);
+}
+
 TEST_F(WaitForOutputTest, EmptyFileEndsSettlingAtOnce) {
     WriteBytes(output, 0);
     EXPECT_EQ(WaitForOutput(output, std::nullopt, clock), 1);

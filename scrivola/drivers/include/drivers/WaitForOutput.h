@@ -18,10 +18,16 @@ inline constexpr std::uint64_t kOutputTimeoutMs = 120 * 1000;
 // The longest pause between two looks at the file.
 inline constexpr std::uint32_t kOutputPollMs = 50;
 
+// Whether the print call returned only once the printer had ended (the
+// servers print in the foreground), or the printer may still be writing.
+enum class PrinterState { MayStillWrite, Finished };
+
 // 1 if a file other than `before` (the file the path held before the job,
-// if any) exists at the end, else 0.
+// if any) exists at the end, else 0. Once the printer has finished, a new,
+// non-empty file it does not lock is complete at the first look.
 int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before,
-                  platform::Clock& clock);
-int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before);
+                  platform::Clock& clock, PrinterState printer = PrinterState::MayStillWrite);
+int WaitForOutput(const std::string& path, const std::optional<platform::FileStamp>& before,
+                  PrinterState printer = PrinterState::MayStillWrite);
 
 }  // namespace scrivola
