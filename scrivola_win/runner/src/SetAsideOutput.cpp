@@ -1,5 +1,6 @@
 #include "SetAsideOutput.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
@@ -50,6 +52,30 @@ bool ProcessRuns(long pid, const std::string& startTime) {
     }
     const std::string now = ProcessStartTime(pid);
     return now.empty() || now == startTime;
+}
+
+// Whether a running process names the file on its command line: a
+// converter left running by a killed front end still writes there.
+bool NamedByARunningProcess(const std::string& path) {
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) {
+        return false;
+    }
+    bool named = false;
+    while (const dirent* process = ::readdir(processes)) {
+        const std::string pid = process->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream file("/proc/" + pid + "/cmdline", std::ios::binary);
+        const std::string arguments((std::istreambuf_iterator<char>(file)), {});
+        if (arguments.find(path) != std::string::npos) {
+            named = true;
+            break;
+        }
+    }
+    ::closedir(processes);
+    return named;
 }
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
@@ -98,7 +124,9 @@ bool RestoreFromRecord(const std::string& record, int& restored) {
     if (!platform::PathExists(aside)) {
         return true;
     }
-    if (MoveWithoutReplacing(aside, output)) {
+    // Back under its own name, unless a converter still running would write
+    // over it there.
+    if (!NamedByARunningProcess(output) && MoveWithoutReplacing(aside, output)) {
         ++restored;
         platform::OutputDebugText("Previous output restored: " + output + "\n");
         return true;

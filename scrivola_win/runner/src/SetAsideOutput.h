@@ -43,10 +43,11 @@ class SetAsideOutput {
 std::string SetAsideRecordFolder();
 
 // Gives back every file set aside by a process that has ended without
-// settling it: under its own name when that is free again, else visible
-// beside the new output as "NAME (previous).EXT" (or a numbered free name
-// after that). Records of processes still running are left alone. The
-// number of files given back.
+// settling it: under its own name when that is free again and no running
+// converter still names it (it would write over the file), else visible
+// beside it as "NAME (previous).EXT" (or a numbered free name after that).
+// Records of processes still running are left alone. The number of files
+// given back.
 int RestoreSetAsideOutputs();
 
 // The visible name an earlier output takes when its own is taken.

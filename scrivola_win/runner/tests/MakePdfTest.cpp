@@ -2,10 +2,15 @@
 // save mode produces, the list files, the progress the child drives, and
 // the encryption and opening of every output.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -296,6 +301,65 @@ TEST_F(MakePdfTest, TheUnprotectedOutputMessageNamesTheFile) {
     EXPECT_TRUE(shown.contains(
         QString::fromStdString((home.Files() / "docs" / "a (not encrypted).pdf").string())))
         << shown.toStdString();
+}
+
+// The front end is killed while it overwrites a PDF; its converter may go
+// on and write the new one. At the next start the previous PDF is visible
+// again, not hidden, and never put where the converter still writes.
+TEST_F(MakePdfTest, AKilledFrontEndsPreviousOutputComesBackAtTheNextStart) {
+    home.Set("FAKE_SCRIVOLA_DELAY_MS", "2000");
+    const fs::path document = home.Files() / "docs" / "report.doc";
+    Touch(document);
+    const fs::path output = home.Files() / "docs" / "report.pdf";
+    Touch(output, "previous");
+    const pid_t frontEnd = ::fork();
+    ASSERT_GE(frontEnd, 0);
+    if (frontEnd == 0) {
+        runner->RunConversion(document.string(), output.string());
+        ::_exit(0);
+    }
+    // Killed once the converter runs and the old file is aside.
+    const auto converterRuns = [&] { return !Runs().empty() && !fs::exists(output); };
+    for (int wait = 0; wait < 500 && !converterRuns(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(converterRuns());
+    ::kill(frontEnd, SIGKILL);
+    ::waitpid(frontEnd, nullptr, 0);
+
+    // The next start, while the converter may still be writing.
+    runner::ConversionRunner restarted(host);
+    const fs::path previous = home.Files() / "docs" / "report (previous).pdf";
+    // The converter the killed front end left running ends too (it may
+    // finish its PDF, or die writing to the pipe nobody reads).
+    const auto converterGone = [&] {
+        for (const auto& process : fs::directory_iterator("/proc")) {
+            std::ifstream cmdline(process.path() / "cmdline", std::ios::binary);
+            const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
+            if (arguments.find(output.string()) != std::string::npos) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int wait = 0; wait < 200 && !converterGone(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(converterGone());
+    // The previous PDF is visible: beside the new one, or under its own name
+    // when the converter died before writing one.
+    if (ReadLines(output) == std::vector<std::string>{"previous"}) {
+        EXPECT_FALSE(fs::exists(previous));
+    } else {
+        EXPECT_EQ(ReadLines(previous), (std::vector<std::string>{"previous"}));
+        if (fs::exists(output)) {
+            EXPECT_EQ(PageCount(output), 1);
+        }
+    }
+    // Nothing hidden is left.
+    for (const auto& entry : fs::directory_iterator(output.parent_path())) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
 }
 
 TEST_F(MakePdfTest, AFailedDocumentKeepsItsEarlierOutputAndTheRunGoesOn) {
