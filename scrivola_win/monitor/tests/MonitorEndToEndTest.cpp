@@ -47,6 +47,15 @@ std::string PdfText(const fs::path& pdf) {
     return RunTool({"pdftotext", pdf.string(), "-"}).output;
 }
 
+int PageCount(const fs::path& pdf, const std::string& password = "") {
+    std::vector<std::string> arguments = {"qpdf", "--show-npages", pdf.string()};
+    if (!password.empty()) {
+        arguments.push_back("--password=" + password);
+    }
+    const ToolRun run = RunTool(arguments);
+    return run.exitCode == 0 ? std::stoi(run.output) : -1;
+}
+
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -507,6 +516,51 @@ TEST_F(MonitorEndToEndTest, APdfThatCannotBeEncryptedIsNamedSoAndKeepsItsOrigina
     EXPECT_TRUE(Contains(
         log, "NOT protected and was renamed to " + (out / "memo (not encrypted).pdf").string()))
         << log;
+}
+
+// Append mode into a PDF that a modern producer wrote (object streams and a
+// cross-reference stream), with encryption on and no level stored: the
+// result is AES-256, holds the old and the new pages, and opens with the
+// user's password.
+TEST_F(MonitorEndToEndTest, AppendingToAModernPdfEncryptsTheWholeWithAes256) {
+    if (!OfficeSuiteInstalled()) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    ASSERT_TRUE(WatchWithTheRealPrinterErasingOriginals());
+    auto profile = scrivola_win::SettingsStore::ApplicationProfile();
+    profile.WriteInt("SaveMode", "m_iDestinationMode", 2);
+    profile.WriteInt("EncryptPDF", "m_bCheckEncrypt", 1);
+    profile.WriteString("EncryptPDF", "UserPwd", "open");
+    profile.WriteString("EncryptPDF", "OwnerPwd", "owner");
+    const fs::path existing = out / "memo.pdf";
+    ASSERT_EQ(RunTool({"qpdf", "--object-streams=generate", (examples / "leaflet.pdf").string(),
+                       existing.string()})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(Contains(ReadText(existing), "/XRef"));
+    const std::string leafletText = PdfText(examples / "leaflet.pdf");
+    const int leafletPages = PageCount(examples / "leaflet.pdf");
+
+    DirectoryMonitor monitor(nullptr, {}, BuiltProgram("scrivola"));
+    ASSERT_TRUE(monitor.StartDirectoryMonitor(nullptr));
+    fs::copy_file(examples / "memo.rtf", in / "memo.rtf");
+    ASSERT_TRUE(
+        PumpUntil([&] { return fs::exists(Trashed("memo.rtf")); }, std::chrono::seconds(240)));
+    monitor.StopDirectoryMonitor();
+
+    EXPECT_EQ(Names(out), std::set<std::string>{"memo.pdf"});
+    const std::string encryption =
+        RunTool({"qpdf", "--show-encryption", "--password=open", existing.string()}).output;
+    EXPECT_TRUE(Contains(encryption, "R = 6")) << encryption;
+    EXPECT_TRUE(Contains(encryption, "AESv3")) << encryption;
+    EXPECT_NE(RunTool({"qpdf", "--check", existing.string()}).exitCode, 0)
+        << "opens without a password";
+    EXPECT_EQ(RunTool({"qpdf", "--check", "--password=open", existing.string()}).exitCode, 0);
+    const std::string text =
+        RunTool({"pdftotext", "-upw", "open", existing.string(), "-"}).output;
+    EXPECT_TRUE(Contains(text, leafletText.substr(0, leafletText.find('\n')))) << text;
+    EXPECT_TRUE(Contains(text, "Scrivola example memo")) << text;
+    EXPECT_GT(PageCount(existing, "open"), leafletPages);
 }
 
 }  // namespace
