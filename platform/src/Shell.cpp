@@ -124,8 +124,8 @@ std::optional<int> OpenWithWebBrowser(std::string_view target) {
         launched = g_app_info_launch_uris(browser, &uris, nullptr, &error);
     }
     if (error != nullptr) {
-        OutputDebugText("cannot open " + std::string(target) + " with the web browser: " +
-                        error->message + "\n");
+        OutputDebugText("cannot open " + std::string(target) +
+                        " with the web browser: " + error->message + "\n");
         g_error_free(error);
     }
     g_object_unref(browser);
