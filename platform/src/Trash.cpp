@@ -270,8 +270,4 @@ std::optional<TrashedFile> MoveToTrashAs(std::string_view path, std::string_view
     return MoveInto(*trash, current, parts.name + parts.extension, info, error);
 }
 
-bool MoveToTrash(std::string_view path) {
-    return MoveToTrashAs(path, path).has_value();
-}
-
 }  // namespace platform

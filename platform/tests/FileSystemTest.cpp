@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Trash.h"
 #include "platform/Wildcard.h"
 
 namespace platform {
@@ -146,10 +147,10 @@ TEST_F(FileSystemTest, RenameReplaceOverwritesTarget) {
     EXPECT_FALSE(RenameReplace(Path("from"), Path("to")));
 }
 
-TEST_F(FileSystemTest, MoveToTrashRecordsOriginAndResolvesClashes) {
+TEST_F(FileSystemTest, TrashRecordsOriginAndResolvesClashes) {
     ASSERT_TRUE(CreateDirectories(Path("work dir")));
     WriteFile("work dir/list.ver", "first");
-    ASSERT_TRUE(MoveToTrash(Path("work dir/list.ver")));
+    ASSERT_TRUE(MoveToTrashAs(Path("work dir/list.ver"), Path("work dir/list.ver")));
     EXPECT_FALSE(PathExists(Path("work dir/list.ver")));
     EXPECT_EQ(ReadWholeFile(Path("data/Trash/files/list.ver")), "first");
     const auto info = ReadWholeFile(Path("data/Trash/info/list.ver.trashinfo"));
@@ -160,22 +161,22 @@ TEST_F(FileSystemTest, MoveToTrashRecordsOriginAndResolvesClashes) {
     EXPECT_EQ(info->size(), info->find("DeletionDate=") + 13 + 19 + 1) << *info;
 
     WriteFile("work dir/list.ver", "second");
-    ASSERT_TRUE(MoveToTrash(Path("work dir/list.ver")));
+    ASSERT_TRUE(MoveToTrashAs(Path("work dir/list.ver"), Path("work dir/list.ver")));
     EXPECT_EQ(ReadWholeFile(Path("data/Trash/files/list.ver")), "first");
     EXPECT_EQ(ReadWholeFile(Path("data/Trash/files/list.2.ver")), "second");
     EXPECT_TRUE(PathExists(Path("data/Trash/info/list.2.ver.trashinfo")));
 
-    EXPECT_FALSE(MoveToTrash(Path("work dir/list.ver")));
+    EXPECT_FALSE(MoveToTrashAs(Path("work dir/list.ver"), Path("work dir/list.ver")));
     EXPECT_EQ(Entries("data/Trash/info").size(), 2u);
 }
 
-TEST_F(FileSystemTest, MoveToTrashRefusesAnotherFileSystem) {
+TEST_F(FileSystemTest, TrashRefusesAnotherFileSystem) {
     struct stat scratch {};
     struct stat proc {};
     ASSERT_EQ(stat(m_root.c_str(), &scratch), 0);
     ASSERT_EQ(stat("/proc/self", &proc), 0);
     ASSERT_NE(scratch.st_dev, proc.st_dev);
-    EXPECT_FALSE(MoveToTrash("/proc/self/status"));
+    EXPECT_FALSE(MoveToTrashAs("/proc/self/status", "/proc/self/status"));
     EXPECT_EQ(Entries("data/Trash/info").size(), 0u);
 }
 

@@ -76,8 +76,4 @@ std::optional<std::string> CreateTempDirectory(std::string_view prefix);
 // Removes a folder and everything in it; for the program's own temporary folders.
 bool RemoveTree(std::string_view path);
 
-// Moves a file the user owns to the freedesktop trash
-// ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash).
-bool MoveToTrash(std::string_view path);
-
 }  // namespace platform

@@ -26,7 +26,4 @@ struct TrashedFile {
 std::optional<TrashedFile> MoveToTrashAs(std::string_view path, std::string_view originalPath,
                                          std::string* error = nullptr);
 
-// The same for a file that is still under its own name.
-bool MoveToTrash(std::string_view path);
-
 }  // namespace platform
