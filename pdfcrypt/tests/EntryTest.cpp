@@ -183,6 +183,15 @@ TEST(EntryTest, CommandLineProgram) {
     EXPECT_EQ(ReadBytes(out), ReadBytes(dir.File("direct.pdf")));
 
     EXPECT_EQ(test::RunCommand({Program(), out, out, "128", "60", "secret", ""}).exitCode, 1);
+
+    // AES-256; a password that is not UTF-8 text is refused and writes nothing.
+    const std::string aes = dir.File("aes.pdf");
+    EXPECT_EQ(test::RunCommand({Program(), in, aes, "256", "60", "secret", ""}).exitCode, 0);
+    EXPECT_NE(ReadBytes(aes).find("/V 5\n/R 6\n/Length 256\n"), std::string::npos);
+    EXPECT_EQ(
+        test::RunCommand({Program(), in, dir.File("bad.pdf"), "256", "60", "\xFF", ""}).exitCode,
+        1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.pdf")));
 }
 
 TEST(EntryTest, PasswordsFromStandardInputStayOutOfTheArguments) {
