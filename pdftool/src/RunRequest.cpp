@@ -1,13 +1,18 @@
 #include "pdftool/RunRequest.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdftool/DocumentInfo.h"
+#include "pdftool/InPlaceAppend.h"
+#include "pdftool/IncrementalUpdate.h"
 #include "pdftool/PageMerge.h"
 #include "pdftool/ToolError.h"
 #include "platform/AtomicFile.h"
@@ -15,12 +20,16 @@
 namespace pdftool {
 namespace {
 
-std::unique_ptr<QPDF> OpenPdf(const std::string& path) {
+std::unique_ptr<QPDF> OpenPdf(const std::string& path, std::FILE* stream = nullptr) {
     auto pdf = std::make_unique<QPDF>();
     // Warnings are collected and turned into our own error, not printed.
     pdf->setSuppressWarnings(true);
     try {
-        pdf->processFile(path.c_str());
+        if (stream) {
+            pdf->processFile(path.c_str(), stream, true);
+        } else {
+            pdf->processFile(path.c_str());
+        }
     } catch (const std::exception& error) {
         throw ToolError("cannot read " + path + ": " + error.what());
     }
@@ -37,18 +46,102 @@ void RefuseIfDamaged(QPDF& pdf, const std::string& path) {
     throw ToolError(path + " is damaged: " + warnings.front().what());
 }
 
-}  // namespace
+struct Version {
+    int major = 0;
+    int minor = 0;
+    auto operator<=>(const Version&) const = default;
+};
 
-void RunToolRequest(const ToolRequest& request) {
-    std::unique_ptr<QPDF> target = OpenPdf(request.inputPath);
-    RefuseIfDamaged(*target, request.inputPath);
+Version ParseVersion(const std::string& text) {
+    Version version;
+    if (std::sscanf(text.c_str(), "%d.%d", &version.major, &version.minor) != 2) {
+        return {};
+    }
+    return version;
+}
 
-    std::unique_ptr<QPDF> source;
-    if (request.merge) {
-        source = OpenPdf(request.merge->sourcePath);
-        RefuseIfDamaged(*source, request.merge->sourcePath);
+// The header's version, or the catalog's /Version when that is later.
+Version EffectiveVersion(QPDF& pdf) {
+    Version version = ParseVersion(pdf.getPDFVersion());
+    QPDFObjectHandle named = pdf.getRoot().getKey("/Version");
+    if (named.isName()) {
+        version = std::max(version, ParseVersion(named.getName().substr(1)));
+    }
+    return version;
+}
+
+// What the update path does not carry over, or would break: encryption
+// (the new objects would stay plain), a linearized file (its hint tables
+// would describe the old file), form fields (they join the catalog's form),
+// a header not at the very start (offsets would be off).
+bool SuitsAnUpdate(QPDF& target, QPDF& source, const InPlaceAppend& file) {
+    return file.ReadOriginal(0, 5) == "%PDF-" && !target.isEncrypted() && !source.isEncrypted() &&
+           !target.isLinearized() && !QPDFAcroFormDocumentHelper(source).hasAcroForm();
+}
+
+void AddOnce(std::vector<QPDFObjectHandle>& objects, QPDFObjectHandle object) {
+    for (const QPDFObjectHandle& present : objects) {
+        if (present.getObjGen() == object.getObjGen()) {
+            return;
+        }
+    }
+    objects.push_back(object);
+}
+
+// Merges by appending an update to the file itself, so the cost follows the
+// new pages, not the file. False, with nothing written, when this file or
+// this merge needs the whole file rewritten instead.
+bool MergeByUpdate(const ToolRequest& request, QPDF& target, QPDF& source, InPlaceAppend& file) {
+    if (!SuitsAnUpdate(target, source, file)) {
+        return false;
+    }
+    const std::optional<NewestSection> newest = FindNewestSection(file);
+    if (!newest) {
+        return false;
+    }
+    const int lastOriginal = static_cast<int>(target.getObjectCount());
+    std::optional<std::vector<QPDFObjectHandle>> changed;
+    try {
+        changed = AddPagesAsBranch(target, source, request.merge->position);
+    } catch (const std::exception& error) {
+        throw ToolError("cannot copy the pages of " + request.merge->sourcePath + ": " +
+                        error.what());
+    }
+    if (!changed) {
+        return false;
+    }
+    QPDFObjectHandle catalog = target.getRoot();
+    if (ParseVersion(source.getPDFVersion()) > EffectiveVersion(target)) {
+        // The copied pages may use features of the newer version.
+        catalog.replaceKey("/Version", QPDFObjectHandle::newName("/" + source.getPDFVersion()));
+        AddOnce(*changed, catalog);
+    }
+    SetDocumentInformation(target, request.info);
+    QPDFObjectHandle info = target.getTrailer().getKey("/Info");
+    if (!request.info.empty() && info.isIndirect() && info.getObjectID() <= lastOriginal) {
+        AddOnce(*changed, info);
+    }
+    if (changed->empty() && request.info.empty()) {
+        return true;  // no pages and no information: nothing to write
+    }
+    try {
+        AppendUpdate(target, lastOriginal, *changed, *newest, file);
+    } catch (const ToolError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ToolError("cannot write " + request.outputPath + ": " + error.what());
+    }
+    // Objects are read lazily; damage can first show while writing.
+    RefuseIfDamaged(target, request.inputPath);
+    RefuseIfDamaged(source, request.merge->sourcePath);
+    file.Commit();
+    return true;
+}
+
+void RewriteWhole(const ToolRequest& request, QPDF& target, QPDF* source) {
+    if (source) {
         try {
-            MergePages(*target, *source, request.merge->position);
+            MergePages(target, *source, request.merge->position);
         } catch (const std::exception& error) {
             throw ToolError("cannot copy the pages of " + request.merge->sourcePath + ": " +
                             error.what());
@@ -56,14 +149,14 @@ void RunToolRequest(const ToolRequest& request) {
         RefuseIfDamaged(*source, request.merge->sourcePath);
     }
 
-    SetDocumentInformation(*target, request.info);
+    SetDocumentInformation(target, request.info);
 
     std::string error;
     const bool replaced = platform::ReplaceFileAtomically(
         request.outputPath,
         [&](std::FILE* stream) {
             try {
-                QPDFWriter writer(*target);
+                QPDFWriter writer(target);
                 writer.setOutputFile(request.outputPath.c_str(), stream, false);
                 if (source) {
                     // The copied pages may use features of the newer version.
@@ -75,7 +168,7 @@ void RunToolRequest(const ToolRequest& request) {
                 throw ToolError("cannot write " + request.outputPath + ": " + error.what());
             }
             // Objects are read lazily; damage can first show while writing.
-            RefuseIfDamaged(*target, request.inputPath);
+            RefuseIfDamaged(target, request.inputPath);
             if (source) {
                 RefuseIfDamaged(*source, request.merge->sourcePath);
             }
@@ -85,6 +178,32 @@ void RunToolRequest(const ToolRequest& request) {
     if (!replaced) {
         throw ToolError(error);
     }
+}
+
+}  // namespace
+
+void RunToolRequest(const ToolRequest& request) {
+    // A merge into the file itself appends to it in place where it can.
+    std::optional<InPlaceAppend> file = request.merge && request.outputPath == request.inputPath
+                                            ? InPlaceAppend::Open(request.inputPath)
+                                            : std::nullopt;
+    std::FILE* stream = file ? file->OpenReadStream() : nullptr;
+    if (file && !stream) {
+        file.reset();
+    }
+    std::unique_ptr<QPDF> target = OpenPdf(request.inputPath, stream);
+    RefuseIfDamaged(*target, request.inputPath);
+
+    std::unique_ptr<QPDF> source;
+    if (request.merge) {
+        source = OpenPdf(request.merge->sourcePath);
+        RefuseIfDamaged(*source, request.merge->sourcePath);
+    }
+    if (file && MergeByUpdate(request, *target, *source, *file)) {
+        return;
+    }
+    file.reset();
+    RewriteWhole(request, *target, source.get());
 }
 
 }  // namespace pdftool
