@@ -131,12 +131,15 @@ void InPlaceAppend::Write(std::string_view bytes) {
 }
 
 void InPlaceAppend::Flush() {
-    if (platform::TerminationRequested()) {
-        Fail("asked to end");
-    }
     std::size_t done = 0;
     while (done < m_buffer.size()) {
-        const ssize_t put = ::pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done,
+        // Checked before every chunk, so that even a huge stream is left
+        // off within moments of the request.
+        if (platform::TerminationRequested()) {
+            Fail("asked to end");
+        }
+        const std::size_t chunk = std::min(m_buffer.size() - done, kFlushBytes);
+        const ssize_t put = ::pwrite(m_fd, m_buffer.data() + done, chunk,
                                      static_cast<off_t>(m_originalLength + m_written));
         if (put < 0 && errno == EINTR) {
             continue;

@@ -15,6 +15,7 @@
 #include "pdftool/IncrementalUpdate.h"
 #include "pdftool/PageMerge.h"
 #include "pdftool/ToolError.h"
+#include "pdftool/UpdateMerge.h"
 #include "platform/AtomicFile.h"
 
 namespace pdftool {
@@ -46,30 +47,6 @@ void RefuseIfDamaged(QPDF& pdf, const std::string& path) {
     throw ToolError(path + " is damaged: " + warnings.front().what());
 }
 
-struct Version {
-    int major = 0;
-    int minor = 0;
-    auto operator<=>(const Version&) const = default;
-};
-
-Version ParseVersion(const std::string& text) {
-    Version version;
-    if (std::sscanf(text.c_str(), "%d.%d", &version.major, &version.minor) != 2) {
-        return {};
-    }
-    return version;
-}
-
-// The header's version, or the catalog's /Version when that is later.
-Version EffectiveVersion(QPDF& pdf) {
-    Version version = ParseVersion(pdf.getPDFVersion());
-    QPDFObjectHandle named = pdf.getRoot().getKey("/Version");
-    if (named.isName()) {
-        version = std::max(version, ParseVersion(named.getName().substr(1)));
-    }
-    return version;
-}
-
 // What the update path does not carry over, or would break: encryption
 // (the new objects would stay plain), a linearized file (its hint tables
 // would describe the old file), form fields (they join the catalog's form),
@@ -77,15 +54,6 @@ Version EffectiveVersion(QPDF& pdf) {
 bool SuitsAnUpdate(QPDF& target, QPDF& source, const InPlaceAppend& file) {
     return file.ReadOriginal(0, 5) == "%PDF-" && !target.isEncrypted() && !source.isEncrypted() &&
            !target.isLinearized() && !QPDFAcroFormDocumentHelper(source).hasAcroForm();
-}
-
-void AddOnce(std::vector<QPDFObjectHandle>& objects, QPDFObjectHandle object) {
-    for (const QPDFObjectHandle& present : objects) {
-        if (present.getObjGen() == object.getObjGen()) {
-            return;
-        }
-    }
-    objects.push_back(object);
 }
 
 // Merges by appending an update to the file itself, so the cost follows the
@@ -99,37 +67,16 @@ bool MergeByUpdate(const ToolRequest& request, QPDF& target, QPDF& source, InPla
     if (!newest) {
         return false;
     }
-    const int lastOriginal = static_cast<int>(target.getObjectCount());
-    std::optional<std::vector<QPDFObjectHandle>> changed;
     try {
-        changed = AddPagesAsBranch(target, source, request.merge->position);
-    } catch (const std::exception& error) {
-        throw ToolError("cannot copy the pages of " + request.merge->sourcePath + ": " +
-                        error.what());
-    }
-    if (!changed) {
-        return false;
-    }
-    QPDFObjectHandle catalog = target.getRoot();
-    if (ParseVersion(source.getPDFVersion()) > EffectiveVersion(target)) {
-        // The copied pages may use features of the newer version.
-        catalog.replaceKey("/Version", QPDFObjectHandle::newName("/" + source.getPDFVersion()));
-        AddOnce(*changed, catalog);
-    }
-    SetDocumentInformation(target, request.info);
-    QPDFObjectHandle info = target.getTrailer().getKey("/Info");
-    if (!request.info.empty() && info.isIndirect() && info.getObjectID() <= lastOriginal) {
-        AddOnce(*changed, info);
-    }
-    if (changed->empty() && request.info.empty()) {
-        return true;  // no pages and no information: nothing to write
-    }
-    try {
-        AppendUpdate(target, lastOriginal, *changed, *newest, file);
+        if (!AppendPagesAsUpdate(target, source, request.merge->position, request.info, *newest,
+                                 file)) {
+            return false;
+        }
     } catch (const ToolError&) {
         throw;
     } catch (const std::exception& error) {
-        throw ToolError("cannot write " + request.outputPath + ": " + error.what());
+        throw ToolError("cannot merge the pages of " + request.merge->sourcePath + " into " +
+                        request.inputPath + ": " + error.what());
     }
     // Objects are read lazily; damage can first show while writing.
     RefuseIfDamaged(target, request.inputPath);

@@ -1,15 +1,11 @@
 #pragma once
-// Writing the changes made to a PDF as an update appended to the file it was
-// read from: the changed objects, every new object they lead to, and a
-// cross-reference section of the kind the file's newest one is, whose /Prev
-// leads back to it. The bytes already in the file are never touched, so the
-// cost follows the size of the change, not the size of the file.
+// The frame of an update appended to a PDF: where the file's newest
+// cross-reference section is, and a new section of the same kind (table or
+// stream) whose /Prev leads back to it.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdftool/InPlaceAppend.h"
 
@@ -27,12 +23,19 @@ struct NewestSection {
 // table or stream there).
 std::optional<NewestSection> FindNewestSection(const InPlaceAppend& file);
 
-// Appends the update to `file`, from which `pdf` was read. Objects numbered
-// above `lastOriginalObject` were made after reading and get numbers from the
-// old /Size on; `changed` are objects of the file whose contents changed. The
-// trailer is the file's own with its /Info and /Root as they are now. Throws
-// (a ToolError or qpdf's exception) when an object cannot be written.
-void AppendUpdate(QPDF& pdf, int lastOriginalObject, const std::vector<QPDFObjectHandle>& changed,
-                  const NewestSection& newest, InPlaceAppend& file);
+struct WrittenObject {
+    int number = 0;
+    int generation = 0;
+    std::uint64_t offset = 0;
+};
+
+// Writes the section for the objects just written, then "startxref" and
+// "%%EOF". `size` is one past the highest object number in use; a stream
+// section takes that number itself. `trailerEntries` are the trailer's own
+// entries as PDF text (" /Root 1 0 R /Info 9 0 R ..."), without /Size and
+// /Prev.
+void WriteXrefSection(std::vector<WrittenObject> objects, int size,
+                      const std::string& trailerEntries, const NewestSection& newest,
+                      InPlaceAppend& file);
 
 }  // namespace pdftool
