@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ std::optional<InPlaceAppend> InPlaceAppend::Open(const std::string& path, std::s
         ::close(fd);
         return fail(why);
     }
+    // Whoever held the lock may have replaced the file by another one.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
+        named.st_ino != status.st_ino) {
+        ::close(fd);
+        return fail("it was replaced while we waited for it");
+    }
     return InPlaceAppend(fd, path, static_cast<std::uint64_t>(status.st_size));
 }
 
@@ -68,7 +76,8 @@ InPlaceAppend::InPlaceAppend(InPlaceAppend&& other) noexcept
       m_originalLength(other.m_originalLength),
       m_written(other.m_written),
       m_buffer(std::move(other.m_buffer)),
-      m_committed(other.m_committed) {}
+      m_committed(other.m_committed),
+      m_map(std::exchange(other.m_map, nullptr)) {}
 
 InPlaceAppend::~InPlaceAppend() {
     if (m_fd < 0) {
@@ -77,27 +86,26 @@ InPlaceAppend::~InPlaceAppend() {
     if (!m_committed) {
         CutBack();
     }
+    if (m_map != nullptr) {
+        ::munmap(m_map, static_cast<std::size_t>(m_originalLength));
+    }
     ::close(m_fd);  // also releases the lock
 }
 
-std::FILE* InPlaceAppend::OpenReadStream() const {
-    const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        return nullptr;
+std::optional<std::string_view> InPlaceAppend::MapOriginal() {
+    if (m_originalLength == 0) {
+        return std::nullopt;
     }
-    // A descriptor of its own would share our file position; reopen the
-    // same inode through /proc so the parser has a position of its own.
-    const std::string self = "/proc/self/fd/" + std::to_string(copy);
-    const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-    ::close(copy);
-    if (reader < 0) {
-        return nullptr;
+    if (m_map == nullptr) {
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(m_originalLength), PROT_READ,
+                           MAP_SHARED, m_fd, 0);
+        if (map == MAP_FAILED) {
+            return std::nullopt;
+        }
+        m_map = map;
     }
-    std::FILE* stream = ::fdopen(reader, "rb");
-    if (stream == nullptr) {
-        ::close(reader);
-    }
-    return stream;
+    return std::string_view(static_cast<const char*>(m_map),
+                            static_cast<std::size_t>(m_originalLength));
 }
 
 std::string InPlaceAppend::ReadOriginal(std::uint64_t offset, std::size_t count) const {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -21,13 +23,18 @@
 namespace pdftool {
 namespace {
 
-std::unique_ptr<QPDF> OpenPdf(const std::string& path, std::FILE* stream = nullptr) {
+std::unique_ptr<QPDF> OpenPdf(const std::string& path,
+                              std::optional<std::string_view> contents = std::nullopt) {
     auto pdf = std::make_unique<QPDF>();
     // Warnings are collected and turned into our own error, not printed.
     pdf->setSuppressWarnings(true);
     try {
-        if (stream) {
-            pdf->processFile(path.c_str(), stream, true);
+        if (contents) {
+            // The buffer only looks at the bytes, it neither copies nor frees
+            // them; the input source owns the buffer.
+            auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(contents->data()));
+            pdf->processInputSource(std::make_shared<BufferInputSource>(
+                path, new Buffer(bytes, contents->size()), true));
         } else {
             pdf->processFile(path.c_str());
         }
@@ -131,14 +138,12 @@ void RewriteWhole(const ToolRequest& request, QPDF& target, QPDF* source) {
 
 void RunToolRequest(const ToolRequest& request) {
     // A merge into the file itself appends to it in place where it can.
+    // Declared first, so that the documents reading from its mapping go first.
     std::optional<InPlaceAppend> file = request.merge && request.outputPath == request.inputPath
                                             ? InPlaceAppend::Open(request.inputPath)
                                             : std::nullopt;
-    std::FILE* stream = file ? file->OpenReadStream() : nullptr;
-    if (file && !stream) {
-        file.reset();
-    }
-    std::unique_ptr<QPDF> target = OpenPdf(request.inputPath, stream);
+    std::unique_ptr<QPDF> target =
+        OpenPdf(request.inputPath, file ? file->MapOriginal() : std::nullopt);
     RefuseIfDamaged(*target, request.inputPath);
 
     std::unique_ptr<QPDF> source;
@@ -149,7 +154,6 @@ void RunToolRequest(const ToolRequest& request) {
     if (file && MergeByUpdate(request, *target, *source, *file)) {
         return;
     }
-    file.reset();
     RewriteWhole(request, *target, source.get());
 }
 

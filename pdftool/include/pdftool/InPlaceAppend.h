@@ -24,9 +24,11 @@ class InPlaceAppend {
     // Without a Commit, cuts the file back to its original length.
     ~InPlaceAppend();
 
-    // A stream reading the file as it was opened (same inode), for the
-    // parser; the caller closes it.
-    std::FILE* OpenReadStream() const;
+    // The original contents, mapped read-only into memory, for the parser:
+    // reading the many sections of a file updated many times then costs no
+    // system call per line. Valid as long as this object; nothing for an
+    // empty file or when it cannot be mapped.
+    std::optional<std::string_view> MapOriginal();
     // Up to `count` bytes at `offset` of the original contents.
     std::string ReadOriginal(std::uint64_t offset, std::size_t count) const;
 
@@ -53,6 +55,7 @@ class InPlaceAppend {
     std::uint64_t m_written = 0;  // bytes already in the file
     std::string m_buffer;
     bool m_committed = false;
+    void* m_map = nullptr;
 };
 
 }  // namespace pdftool
