@@ -19,6 +19,7 @@
 #include "pdftool/ToolError.h"
 #include "pdftool/UpdateMerge.h"
 #include "platform/AtomicFile.h"
+#include "platform/Termination.h"
 
 namespace pdftool {
 namespace {
@@ -125,6 +126,9 @@ void RewriteWhole(const ToolRequest& request, QPDF& target, QPDF* source) {
             RefuseIfDamaged(target, request.inputPath);
             if (source) {
                 RefuseIfDamaged(*source, request.merge->sourcePath);
+            }
+            if (platform::TerminationRequested()) {
+                throw ToolError("asked to end; " + request.outputPath + " stays as it was");
             }
             return true;
         },
