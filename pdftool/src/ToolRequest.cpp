@@ -123,8 +123,10 @@ std::string UsageText() {
            "  tools.cfg -i FINAL -* \"FILE\"\n"
            "      Appends the pages of FILE after the last page of FINAL.\n"
            "\n"
-           "The result replaces the -i file (or the -o file when given) in one step;\n"
-           "on failure it stays as it was. Exit status: 0 done, 1 failed, 2 wrong\n"
+           "A merge adds the new pages to FINAL as an update appended to it, so its\n"
+           "cost follows the new pages; otherwise the result replaces the -i file (or\n"
+           "the -o file when given) in one step. On failure, or when asked to end, the\n"
+           "file stays byte for byte as it was. Exit status: 0 done, 1 failed, 2 wrong\n"
            "command line.\n";
 }
 

@@ -1,4 +1,6 @@
 // tools.cfg: sets document information and merges pages, in place.
+#include <signal.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -6,6 +8,7 @@
 
 #include "pdftool/RunRequest.h"
 #include "pdftool/ToolRequest.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
         case pdftool::ParsedCommandLine::Kind::Run:
             break;
     }
+    // A request to end, or a write past the file size limit, becomes an
+    // error the append backs out of, rather than an end halfway through it.
+    platform::InstallTerminationHandlers();
+    ::signal(SIGXFSZ, SIG_IGN);
     try {
         pdftool::RunToolRequest(parsed.request);
     } catch (const std::exception& error) {

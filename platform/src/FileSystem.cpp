@@ -188,6 +188,22 @@ bool RemoveIfEmptyFile(std::string_view path) {
            unlink(name.c_str()) == 0;
 }
 
+bool CutBackGrownFile(std::string_view path, const FileStamp& before) {
+    const int fd = open(std::string(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return true;  // gone or replaced by something else: nothing of ours to undo
+    }
+    struct stat status {};
+    bool done = true;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_dev) == before.device &&
+        static_cast<std::uint64_t>(status.st_ino) == before.inode && status.st_size > before.size) {
+        done = ftruncate(fd, static_cast<off_t>(before.size)) == 0 && fsync(fd) == 0;
+    }
+    close(fd);
+    return done;
+}
+
 std::optional<std::string> CreateTempDirectory(std::string_view prefix) {
     std::string pattern = JoinPath(TempDirectory(), std::string(prefix) + "XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) {

@@ -1,6 +1,7 @@
 #include "Toolkit.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "pdftool/RunRequest.h"
@@ -78,8 +79,16 @@ int MergeIntoOutput(const std::string& workingOutput, const std::string& finalOu
         settings.collisionMode == CollisionMode::kRename) {
         return 1;  // the printer wrote the final output itself
     }
+    // The toolkit appends the pages to the output in place and backs out on
+    // its own when it fails; one ended from outside (time limit, killed) may
+    // have left part of an append behind.
+    const std::optional<platform::FileStamp> before = platform::StampOf(finalOutput);
     const int status = toolkit.runCommand(
         MergeCommand(toolkit.path, workingOutput, finalOutput, settings.collisionMode));
+    if (status != 0 && before && !platform::CutBackGrownFile(finalOutput, *before)) {
+        platform::ReportProblem("scrivola: " + finalOutput +
+                                " keeps part of an unfinished merge at its end");
+    }
     return status == 0 && platform::PathExists(finalOutput) ? 1 : 0;
 }
 

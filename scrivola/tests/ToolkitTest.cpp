@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -62,6 +63,45 @@ TEST(ToolkitTest, MergeAndInformationReportTheToolkitsResult) {
     EXPECT_EQ(SetDocumentInfo(final, settings, toolkit), 1);
     platform::DeleteFile(final);
     EXPECT_EQ(MergeIntoOutput("/tmp/w.pdf", final, settings, toolkit), 0);
+}
+
+// A toolkit ended from outside part of the way through its append leaves
+// the output as it was; one that failed after replacing the file (another
+// file now) or that succeeded is not touched.
+TEST(ToolkitTest, AnAppendCutShortIsUndone) {
+    PrivateHome folder;
+    const std::string final = folder / "final.pdf";
+    ConversionSettings settings;
+    settings.collisionMode = CollisionMode::kInsert;
+    struct Case {
+        const char* name;
+        int status;
+        bool replaces;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ended at its time limit", -2, false, "earlier\n"},
+        {"failed", 1, false, "earlier\n"},
+        {"failed after replacing the file", 1, true, "replaced"},
+        {"succeeded", 0, false, "earlier\nappended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("final.pdf", "earlier\n");
+        const Toolkit toolkit{"tools.cfg", [&](const std::string&) {
+                                  if (c.replaces) {
+                                      folder.Write("other.pdf", "replaced");
+                                      platform::RenameReplace(folder / "other.pdf", final);
+                                  } else {
+                                      std::FILE* file = std::fopen(final.c_str(), "ab");
+                                      std::fputs("appended", file);
+                                      std::fclose(file);
+                                  }
+                                  return c.status;
+                              }};
+        EXPECT_EQ(MergeIntoOutput("/tmp/w.pdf", final, settings, toolkit), c.status == 0 ? 1 : 0);
+        EXPECT_EQ(testsupport::ReadFile(final), c.expected);
+    }
 }
 
 TEST(ToolkitTest, RunToolCommandWaitsAndReturnsTheExitCode) {

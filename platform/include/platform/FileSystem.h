@@ -70,6 +70,12 @@ std::optional<std::string> ReserveNumberedPath(std::string_view path, int tries)
 // written into. True when it was removed.
 bool RemoveIfEmptyFile(std::string_view path);
 
+// Undoes an append cut short: when the path is still the file `before`
+// describes (same device and inode) and has grown, cuts it back to its
+// length then and flushes that to disk. False when a grown file could not
+// be cut back.
+bool CutBackGrownFile(std::string_view path, const FileStamp& before);
+
 // Creates a new private folder (mode 0700) "<TempDirectory()>/<prefix>XXXXXX".
 std::optional<std::string> CreateTempDirectory(std::string_view prefix);
 
