@@ -56,6 +56,10 @@ int CSortListCtrl::AppendRow(const QStringList& texts, std::unique_ptr<ListRowRe
     return InsertRow(RowCount(), texts, std::move(record), icon);
 }
 
+int CSortListCtrl::AppendRows(std::vector<ListRow> rows) {
+    return m_model->AppendRows(std::move(rows));
+}
+
 int CSortListCtrl::RowCount() const {
     return m_model->rowCount();
 }
@@ -129,6 +133,9 @@ void CSortListCtrl::ClearRowSelection() {
 
 void CSortListCtrl::EnsureRowVisible(int row) {
     if (row >= 0 && row < RowCount()) {
+        // Rows just added are not laid out yet; without it the scroll range
+        // would still be the old one.
+        executeDelayedItemsLayout();
         scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
     }
 }

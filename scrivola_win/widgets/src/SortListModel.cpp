@@ -75,6 +75,18 @@ int SortListModel::InsertRow(int row, const QStringList& texts,
     return row;
 }
 
+int SortListModel::AppendRows(std::vector<ListRow> rows) {
+    const int first = static_cast<int>(m_rows.size());
+    if (rows.empty()) {
+        return first;
+    }
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return first;
+}
+
 bool SortListModel::RemoveRow(int row) {
     if (!IsRow(row)) {
         return false;

@@ -2,6 +2,8 @@
 
 #include <QPersistentModelIndex>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "SortListModel.h"
 #include "TestRecords.h"
@@ -79,6 +81,29 @@ TEST_F(SortListModelTest, SwapExchangesTextsAndRecords) {
     EXPECT_FALSE(model.SwapRows(1, 1));
     EXPECT_FALSE(model.SwapRows(0, 2));
     EXPECT_EQ(Names(), (QStringList{"b", "a"}));
+    EXPECT_TRUE(releases.empty());
+}
+
+TEST_F(SortListModelTest, AppendingManyRowsIsOneInsertionAtTheEndInTheirOrder) {
+    Add("first", "1");
+    std::vector<std::pair<int, int>> insertions;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int from, int to) { insertions.emplace_back(from, to); });
+
+    std::vector<ListRow> rows;
+    for (const char* name : {"c", "a", "c"}) {
+        rows.push_back(ListRow{
+            {name, "9"}, QIcon(), std::make_unique<CountedRecord>(QStringList{name}, &releases)});
+    }
+    ListRowRecord* lastRecord = rows.back().record.get();
+    EXPECT_EQ(model.AppendRows(std::move(rows)), 1);
+    EXPECT_EQ(Names(), (QStringList{"first", "c", "a", "c"}));  // order and duplicates kept
+    EXPECT_EQ(model.Record(3), lastRecord);
+    EXPECT_EQ(insertions, (std::vector<std::pair<int, int>>{{1, 3}}));
+
+    EXPECT_EQ(model.AppendRows({}), 4);
+    EXPECT_EQ(insertions.size(), 1u) << "nothing to add announces nothing";
     EXPECT_TRUE(releases.empty());
 }
 

@@ -45,6 +45,9 @@ class CSortListCtrl : public QTableView {
                   const QIcon& icon = {});
     int AppendRow(const QStringList& texts, std::unique_ptr<ListRowRecord> record = {},
                   const QIcon& icon = {});
+    // Appends the rows in their order as one change, so the view lays
+    // itself out once however many there are. Returns the first new index.
+    int AppendRows(std::vector<ListRow> rows);
     int RowCount() const;
     // Removing a row releases its record. Out-of-range rows are ignored.
     bool DeleteRow(int row);
