@@ -7,6 +7,7 @@
 // BM_AddDirectoryToOpenWindow: Add Directory's folder scan and the rows, in a
 //   window already shown; a drop takes the same way from its pending list.
 // BM_SortByColumn/N: one header click's sort of column N, repainted.
+// BM_Delete/0 and /1: Delete All, and Delete Selected with every row selected.
 //
 // Runs on the offscreen platform unless another is asked for, in a private
 // home holding the documents: seven kinds, sizes from 0 to 9 MB, names in
@@ -119,6 +120,26 @@ void BM_SortByColumn(benchmark::State& state) {
     }
 }
 
+// Delete All, and Delete Selected after Select All, of 10 000 rows.
+void BM_Delete(benchmark::State& state) {
+    const bool selected = state.range(0) != 0;
+    CConverterDlg window;
+    Show(window);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.AddDocumentsToList(scrivola_win::CommandLineDocuments(TheCorpus().arguments));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (selected) {
+            window.SelectAllItems();
+            window.DeleteSelectedItems();
+        } else {
+            window.DeleteAllItems();
+        }
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_CommandLineToWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_AddDirectoryToOpenWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SortByColumn)
@@ -126,6 +147,7 @@ BENCHMARK(BM_SortByColumn)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -68,6 +68,10 @@ bool CSortListCtrl::DeleteRow(int row) {
     return m_model->RemoveRow(row);
 }
 
+int CSortListCtrl::DeleteRows(std::vector<int> rows) {
+    return m_model->RemoveRows(std::move(rows));
+}
+
 void CSortListCtrl::DeleteAllRows() {
     m_model->RemoveAllRows();
 }

@@ -31,6 +31,8 @@ class SortListModel : public QAbstractTableModel {
     // One insertion notice for all of them; returns the first new index.
     int AppendRows(std::vector<ListRow> rows);
     bool RemoveRow(int row);
+    // One removal notice per run of neighbouring rows.
+    int RemoveRows(std::vector<int> rows);
     void RemoveAllRows();
 
     QString Text(int row, int column) const;

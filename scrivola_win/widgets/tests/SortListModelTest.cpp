@@ -57,6 +57,23 @@ TEST_F(SortListModelTest, RecordsAreReleasedOnceWhenTheirRowsGo) {
               (std::map<QString, int>{{"a", 1}, {"a2", 1}, {"b", 1}, {"c", 1}, {"d", 1}}));
 }
 
+TEST_F(SortListModelTest, RemovingManyRowsTakesEachRunAtOnceAndReleasesEveryRecordOnce) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
+        Add(name, "1");
+    }
+    std::vector<std::pair<int, int>> removals;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&](const QModelIndex&, int from, int to) { removals.emplace_back(from, to); });
+
+    // Unordered, repeated and out of range: rows b, c, d and f go.
+    EXPECT_EQ(model.RemoveRows({3, 1, 5, 2, 3, -1, 7, 99}), 4);
+    EXPECT_EQ(Names(), (QStringList{"a", "e", "g"}));
+    EXPECT_EQ(removals, (std::vector<std::pair<int, int>>{{5, 5}, {1, 3}}));
+    EXPECT_EQ(releases, (std::map<QString, int>{{"b", 1}, {"c", 1}, {"d", 1}, {"f", 1}}));
+    EXPECT_EQ(model.RemoveRows({}), 0);
+}
+
 TEST(SortListModelLifetime, DestroyingTheModelReleasesEveryRecordOnce) {
     std::map<QString, int> releases;
     {

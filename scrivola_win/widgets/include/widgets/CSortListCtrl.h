@@ -51,6 +51,9 @@ class CSortListCtrl : public QTableView {
     int RowCount() const;
     // Removing a row releases its record. Out-of-range rows are ignored.
     bool DeleteRow(int row);
+    // Each run of neighbouring rows goes as one change; invalid and repeated
+    // indexes are ignored. Returns how many rows went.
+    int DeleteRows(std::vector<int> rows);
     void DeleteAllRows();
 
     QString ItemText(int row, int column) const;
