@@ -16,6 +16,7 @@
 #include "AppIcons.h"
 #include "CommandDialogs.h"
 #include "DocumentRecord.h"
+#include "DocumentRowBuilder.h"
 #include "FrontEndCommands.h"
 #include "MainMenus.h"
 #include "MainWindowIds.h"
@@ -70,7 +71,8 @@ CConverterDlg::CConverterDlg(std::shared_ptr<FrontEndCommands> commands,
                              std::shared_ptr<CommandDialogs> dialogs, QWidget* parent)
     : CSizingDialog(parent),
       m_commands(commands ? std::move(commands) : std::make_shared<FrontEndCommands>()),
-      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<CommandDialogs>()) {
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<CommandDialogs>()),
+      m_rowBuilder(std::make_unique<DocumentRowBuilder>()) {
     setObjectName(QStringLiteral("102"));
     // Known before anything starts: the monitor converts with it.
     m_converterPath = platform::RunningProgramDirectory() + "scrivola";

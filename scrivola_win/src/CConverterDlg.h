@@ -2,6 +2,10 @@
 // The main window: the document list, six command buttons, the progress bar
 // and the menu bar. The user collects documents, orders them and hands them
 // to the conversion runner with Make PDF.
+//
+// Its set-up, layout, list access and events are in CConverterDlg.cpp, its
+// commands (buttons, menus, keys) in CConverterDlg_commands.cpp; rows are
+// made by DocumentRowBuilder.
 #include <QString>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 class CHoverIconButton;
 class CPercentProgressCtrl;
 class CSortListCtrl;
+class DocumentRowBuilder;
 class CommandDialogs;
 class FrontEndCommands;
 class QAction;
@@ -82,6 +87,7 @@ class CConverterDlg : public CSizingDialog {
 
     std::shared_ptr<FrontEndCommands> m_commands;
     std::shared_ptr<CommandDialogs> m_dialogs;
+    std::unique_ptr<DocumentRowBuilder> m_rowBuilder;
     QMenuBar* m_menuBar = nullptr;
     QAction* m_monitorAction = nullptr;
     CSortListCtrl* m_list = nullptr;

@@ -29,3 +29,11 @@ void DocumentListAccess::ScrollToRow(int row) {
 void DocumentListAccess::RemoveRow(int row) {
     m_list.DeleteRow(row);
 }
+
+void DocumentListAccess::RemoveRows(std::vector<int> rows) {
+    m_list.DeleteRows(std::move(rows));
+}
+
+void DocumentListAccess::RemoveAllRows() {
+    m_list.DeleteAllRows();
+}

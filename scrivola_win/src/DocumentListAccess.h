@@ -15,6 +15,8 @@ class DocumentListAccess : public scrivola_win::DocumentRowAccess {
     void SelectRow(int row) override;
     void ScrollToRow(int row) override;
     void RemoveRow(int row) override;
+    void RemoveRows(std::vector<int> rows) override;
+    void RemoveAllRows() override;
 
   private:
     CSortListCtrl& m_list;

@@ -1,5 +1,8 @@
 #include "DocumentListOperations.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace scrivola_win {
 
 namespace {
@@ -44,20 +47,30 @@ void MoveSelectionDown(DocumentRowAccess& rows) {
     MoveFirstSelectedRowBy(rows, +1);
 }
 
-void DeleteSelectedRows(DocumentRowAccess& rows) {
-    for (int row = FirstSelectedRow(rows); row >= 0; row = FirstSelectedRow(rows)) {
-        const int before = rows.RowCount();
-        rows.RemoveRow(row);
-        if (rows.RowCount() == before) {
-            return;  // a row that will not go would loop forever
+void DocumentRowAccess::RemoveRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        if (IsRow(*this, row)) {
+            RemoveRow(row);
         }
     }
 }
 
-void DeleteAllRows(DocumentRowAccess& rows) {
-    for (int row = rows.RowCount() - 1; row >= 0; --row) {
-        rows.RemoveRow(row);
+void DocumentRowAccess::RemoveAllRows() {
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        RemoveRow(row);
     }
+}
+
+// All at once: asking for the first selected row after each removal made
+// deleting thousands of selected rows quadratic.
+void DeleteSelectedRows(DocumentRowAccess& rows) {
+    rows.RemoveRows(rows.SelectedRows());
+}
+
+void DeleteAllRows(DocumentRowAccess& rows) {
+    rows.RemoveAllRows();
 }
 
 }  // namespace scrivola_win

@@ -17,6 +17,10 @@ class DocumentRowAccess {
     virtual void SelectRow(int row) = 0;  // adds the row to the selection
     virtual void ScrollToRow(int row) = 0;
     virtual void RemoveRow(int row) = 0;  // releases the row's record
+    // Several rows, or every row, at once; a list that can should do it in
+    // one go. By default row by row, from the last one up.
+    virtual void RemoveRows(std::vector<int> rows);
+    virtual void RemoveAllRows();
 };
 
 // Exchanges rows a and b and deselects every row; nothing happens when a
@@ -28,7 +32,7 @@ void SwapRows(DocumentRowAccess& rows, int a, int b);
 void MoveSelectionUp(DocumentRowAccess& rows);
 void MoveSelectionDown(DocumentRowAccess& rows);
 
-// Removes the first selected row until none is selected.
+// Removes every selected row; the others keep their order.
 void DeleteSelectedRows(DocumentRowAccess& rows);
 void DeleteAllRows(DocumentRowAccess& rows);
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/Paths.h"
+#include "widgets/SortRules.h"
 
 namespace scrivola_win {
 
@@ -48,8 +49,8 @@ int CompareDocumentTexts(const DocumentTexts& a, const DocumentTexts& b, int col
     if (column < 0 || column >= kDocumentColumnCount) {
         return 0;
     }
-    return QString::compare(QString::fromStdString(a[column]), QString::fromStdString(b[column]),
-                            Qt::CaseInsensitive);
+    return widgets::CompareTextNoCase(QString::fromStdString(a[column]),
+                                      QString::fromStdString(b[column]));
 }
 
 }  // namespace scrivola_win

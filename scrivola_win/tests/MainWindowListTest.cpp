@@ -44,6 +44,31 @@ TEST_F(WinMainWindowTest, AddFilesAppendsRowsAndRemembersTheFolder) {
     EXPECT_EQ(List().RowCount(), 3);
 }
 
+TEST_F(WinMainWindowTest, ManyDocumentsAtOnceKeepTheirOrderAndDuplicatesAndShowTheLastRow) {
+    List().SortByColumn(kFilenameColumn, true);
+    std::vector<std::string> paths;
+    Names names;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name =
+            "d" + std::to_string(i % 7) + "-" + std::to_string(i) + (i % 2 == 0 ? ".doc" : ".XLS");
+        paths.push_back(MakeFile(name));
+        names.push_back(name);
+    }
+    paths.push_back(paths.front());
+    names.push_back(names.front());
+    m_window->AddDocumentsToList(paths);
+
+    EXPECT_EQ(Column(kFilenameColumn), names) << "appended in the given order, unsorted";
+    EXPECT_EQ(List().ItemText(0, scrivola_win::kTypeColumn),
+              List().ItemText(80, scrivola_win::kTypeColumn));
+    EXPECT_NE(List().ItemText(0, scrivola_win::kTypeColumn),
+              List().ItemText(1, scrivola_win::kTypeColumn));
+    QApplication::processEvents();
+    const QRect viewport = List().viewport()->rect();
+    EXPECT_TRUE(viewport.intersects(List().visualRect(List().model()->index(80, 0))));
+    EXPECT_FALSE(viewport.intersects(List().visualRect(List().model()->index(0, 0))));
+}
+
 TEST_F(WinMainWindowTest, EveryAddFilesTriggerAsksForDocuments) {
     Control<CHoverIconButton>(ids::kAddFilesButton)->click();
     m_window->findChild<QAction*>(ids::Name(ids::kAddFiles))->trigger();

@@ -556,8 +556,7 @@ TEST_F(MonitorEndToEndTest, AppendingToAModernPdfEncryptsTheWholeWithAes256) {
     EXPECT_NE(RunTool({"qpdf", "--check", existing.string()}).exitCode, 0)
         << "opens without a password";
     EXPECT_EQ(RunTool({"qpdf", "--check", "--password=open", existing.string()}).exitCode, 0);
-    const std::string text =
-        RunTool({"pdftotext", "-upw", "open", existing.string(), "-"}).output;
+    const std::string text = RunTool({"pdftotext", "-upw", "open", existing.string(), "-"}).output;
     EXPECT_TRUE(Contains(text, leafletText.substr(0, leafletText.find('\n')))) << text;
     EXPECT_TRUE(Contains(text, "Scrivola example memo")) << text;
     EXPECT_GT(PageCount(existing, "open"), leafletPages);

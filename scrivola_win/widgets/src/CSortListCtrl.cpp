@@ -56,12 +56,20 @@ int CSortListCtrl::AppendRow(const QStringList& texts, std::unique_ptr<ListRowRe
     return InsertRow(RowCount(), texts, std::move(record), icon);
 }
 
+int CSortListCtrl::AppendRows(std::vector<ListRow> rows) {
+    return m_model->AppendRows(std::move(rows));
+}
+
 int CSortListCtrl::RowCount() const {
     return m_model->rowCount();
 }
 
 bool CSortListCtrl::DeleteRow(int row) {
     return m_model->RemoveRow(row);
+}
+
+int CSortListCtrl::DeleteRows(std::vector<int> rows) {
+    return m_model->RemoveRows(std::move(rows));
 }
 
 void CSortListCtrl::DeleteAllRows() {
@@ -129,6 +137,9 @@ void CSortListCtrl::ClearRowSelection() {
 
 void CSortListCtrl::EnsureRowVisible(int row) {
     if (row >= 0 && row < RowCount()) {
+        // Rows just added are not laid out yet; without it the scroll range
+        // would still be the old one.
+        executeDelayedItemsLayout();
         scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
     }
 }

@@ -1,6 +1,7 @@
 #include "SortListModel.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 SortListModel::SortListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -75,6 +76,18 @@ int SortListModel::InsertRow(int row, const QStringList& texts,
     return row;
 }
 
+int SortListModel::AppendRows(std::vector<ListRow> rows) {
+    const int first = static_cast<int>(m_rows.size());
+    if (rows.empty()) {
+        return first;
+    }
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return first;
+}
+
 bool SortListModel::RemoveRow(int row) {
     if (!IsRow(row)) {
         return false;
@@ -86,6 +99,29 @@ bool SortListModel::RemoveRow(int row) {
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     return true;
+}
+
+int SortListModel::RemoveRows(std::vector<int> rows) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int row) { return !IsRow(row); }),
+               rows.end());
+    // From the bottom up, so the rows still to go keep their indexes.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        const int last = rows[next];
+        int first = last;
+        while (++next < rows.size() && rows[next] == first - 1) {
+            --first;
+        }
+        beginRemoveRows({}, first, last);
+        // Released after the view has stopped referring to them.
+        std::vector<Row> removed(std::make_move_iterator(m_rows.begin() + first),
+                                 std::make_move_iterator(m_rows.begin() + last + 1));
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+    }
+    return static_cast<int>(rows.size());
 }
 
 void SortListModel::RemoveAllRows() {

@@ -28,7 +28,11 @@ class SortListModel : public QAbstractTableModel {
 
     int InsertRow(int row, const QStringList& texts, std::unique_ptr<ListRowRecord> record,
                   const QIcon& icon);
+    // One insertion notice for all of them; returns the first new index.
+    int AppendRows(std::vector<ListRow> rows);
     bool RemoveRow(int row);
+    // One removal notice per run of neighbouring rows.
+    int RemoveRows(std::vector<int> rows);
     void RemoveAllRows();
 
     QString Text(int row, int column) const;
@@ -44,11 +48,7 @@ class SortListModel : public QAbstractTableModel {
     void SortRows(const RecordOrder& order);
 
   private:
-    struct Row {
-        QStringList texts;
-        QIcon icon;
-        std::unique_ptr<ListRowRecord> record;
-    };
+    using Row = ListRow;
     struct Column {
         QString heading;
         Qt::Alignment alignment;

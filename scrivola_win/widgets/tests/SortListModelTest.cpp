@@ -2,6 +2,8 @@
 
 #include <QPersistentModelIndex>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "SortListModel.h"
 #include "TestRecords.h"
@@ -55,6 +57,23 @@ TEST_F(SortListModelTest, RecordsAreReleasedOnceWhenTheirRowsGo) {
               (std::map<QString, int>{{"a", 1}, {"a2", 1}, {"b", 1}, {"c", 1}, {"d", 1}}));
 }
 
+TEST_F(SortListModelTest, RemovingManyRowsTakesEachRunAtOnceAndReleasesEveryRecordOnce) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
+        Add(name, "1");
+    }
+    std::vector<std::pair<int, int>> removals;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&](const QModelIndex&, int from, int to) { removals.emplace_back(from, to); });
+
+    // Unordered, repeated and out of range: rows b, c, d and f go.
+    EXPECT_EQ(model.RemoveRows({3, 1, 5, 2, 3, -1, 7, 99}), 4);
+    EXPECT_EQ(Names(), (QStringList{"a", "e", "g"}));
+    EXPECT_EQ(removals, (std::vector<std::pair<int, int>>{{5, 5}, {1, 3}}));
+    EXPECT_EQ(releases, (std::map<QString, int>{{"b", 1}, {"c", 1}, {"d", 1}, {"f", 1}}));
+    EXPECT_EQ(model.RemoveRows({}), 0);
+}
+
 TEST(SortListModelLifetime, DestroyingTheModelReleasesEveryRecordOnce) {
     std::map<QString, int> releases;
     {
@@ -79,6 +98,29 @@ TEST_F(SortListModelTest, SwapExchangesTextsAndRecords) {
     EXPECT_FALSE(model.SwapRows(1, 1));
     EXPECT_FALSE(model.SwapRows(0, 2));
     EXPECT_EQ(Names(), (QStringList{"b", "a"}));
+    EXPECT_TRUE(releases.empty());
+}
+
+TEST_F(SortListModelTest, AppendingManyRowsIsOneInsertionAtTheEndInTheirOrder) {
+    Add("first", "1");
+    std::vector<std::pair<int, int>> insertions;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int from, int to) { insertions.emplace_back(from, to); });
+
+    std::vector<ListRow> rows;
+    for (const char* name : {"c", "a", "c"}) {
+        rows.push_back(ListRow{
+            {name, "9"}, QIcon(), std::make_unique<CountedRecord>(QStringList{name}, &releases)});
+    }
+    ListRowRecord* lastRecord = rows.back().record.get();
+    EXPECT_EQ(model.AppendRows(std::move(rows)), 1);
+    EXPECT_EQ(Names(), (QStringList{"first", "c", "a", "c"}));  // order and duplicates kept
+    EXPECT_EQ(model.Record(3), lastRecord);
+    EXPECT_EQ(insertions, (std::vector<std::pair<int, int>>{{1, 3}}));
+
+    EXPECT_EQ(model.AppendRows({}), 4);
+    EXPECT_EQ(insertions.size(), 1u) << "nothing to add announces nothing";
     EXPECT_TRUE(releases.empty());
 }
 

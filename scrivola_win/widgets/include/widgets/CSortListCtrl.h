@@ -45,9 +45,15 @@ class CSortListCtrl : public QTableView {
                   const QIcon& icon = {});
     int AppendRow(const QStringList& texts, std::unique_ptr<ListRowRecord> record = {},
                   const QIcon& icon = {});
+    // Appends the rows in their order as one change, so the view lays
+    // itself out once however many there are. Returns the first new index.
+    int AppendRows(std::vector<ListRow> rows);
     int RowCount() const;
     // Removing a row releases its record. Out-of-range rows are ignored.
     bool DeleteRow(int row);
+    // Each run of neighbouring rows goes as one change; invalid and repeated
+    // indexes are ignored. Returns how many rows went.
+    int DeleteRows(std::vector<int> rows);
     void DeleteAllRows();
 
     QString ItemText(int row, int column) const;

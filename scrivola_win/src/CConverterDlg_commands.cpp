@@ -1,38 +1,24 @@
-// The main window's commands: what each button, menu item and key does.
+// CConverterDlg, continued: its commands, what each button, menu item and
+// key does. Its set-up, layout and events are in CConverterDlg.cpp.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <filesystem>
-#include <memory>
 
 #include "AddFilesRules.h"
 #include "CAboutDlg.h"
 #include "CConverterDlg.h"
 #include "CommandDialogs.h"
 #include "DocumentListAccess.h"
-#include "DocumentRecord.h"
-#include "FileTypeInfo.h"
+#include "DocumentRowBuilder.h"
 #include "FrontEndCommands.h"
 #include "MainKeyMap.h"
 #include "MainWindowIds.h"
 #include "ProductInfo.h"
-#include "platform/FileSystem.h"
-#include "platform/Paths.h"
 #include "platform/ProgramPath.h"
 #include "platform/Shell.h"
 #include "settings/SettingsStore.h"
 #include "widgets/CPercentProgressCtrl.h"
 #include "widgets/CSortListCtrl.h"
-
-namespace {
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
-}  // namespace
 
 bool CConverterDlg::OnCommand(int commandId) {
     switch (commandId) {
@@ -122,23 +108,13 @@ void CConverterDlg::AddDirectoryCommand() {
 }
 
 void CConverterDlg::AddDocumentsToList(const scrivola_win::PendingList& paths) {
-    for (const std::string& given : paths) {
-        const std::string path = AbsolutePath(given);
-        if (path.size() > platform::kMaxPath) {
-            continue;  // no row can name it, and no converter call could take it
-        }
-        const QString qpath = QString::fromStdString(path);
-        const scrivola_win::DocumentTexts texts = scrivola_win::MakeDocumentTexts(
-            path, FileTypeName(qpath).toStdString(), platform::GetFileStatus(path));
-        QStringList cells;
-        for (const std::string& text : texts) {
-            cells << QString::fromStdString(text);
-        }
-        // Always at the end, whatever the sort state.
-        const int row =
-            m_list->AppendRow(cells, std::make_unique<DocumentRecord>(texts), FileTypeIcon(qpath));
-        m_list->EnsureRowVisible(row);
+    std::vector<ListRow> rows = m_rowBuilder->Build(paths);
+    if (rows.empty()) {
+        return;
     }
+    // Always at the end, whatever the sort state; the last one is scrolled to.
+    m_list->AppendRows(std::move(rows));
+    m_list->EnsureRowVisible(m_list->RowCount() - 1);
 }
 
 void CConverterDlg::ViewSelectedDocuments() {
