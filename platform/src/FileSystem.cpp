@@ -56,11 +56,9 @@ bool IsDirectory(std::string_view path) {
     return status && status->isDirectory;
 }
 
-std::optional<FileStamp> StampOf(std::string_view path) {
-    struct stat status {};
-    if (stat(std::string(path).c_str(), &status) != 0) {
-        return std::nullopt;
-    }
+namespace {
+
+FileStamp StampFromStatus(const struct stat& status) {
     FileStamp stamp;
     stamp.device = static_cast<std::uint64_t>(status.st_dev);
     stamp.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -70,6 +68,24 @@ std::optional<FileStamp> StampOf(std::string_view path) {
     stamp.isRegularFile = S_ISREG(status.st_mode);
     stamp.isDirectory = S_ISDIR(status.st_mode);
     return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(std::string_view path) {
+    struct stat status {};
+    if (stat(std::string(path).c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return StampFromStatus(status);
+}
+
+std::optional<FileStamp> EntryStampOf(std::string_view path) {
+    struct stat status {};
+    if (lstat(std::string(path).c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return StampFromStatus(status);
 }
 
 bool IsSameFile(std::string_view a, std::string_view b) {

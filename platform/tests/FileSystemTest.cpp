@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -145,6 +146,19 @@ TEST_F(FileSystemTest, RenameReplaceOverwritesTarget) {
     EXPECT_TRUE(RenameReplace(Path("from"), Path("to")));
     EXPECT_EQ(ReadWholeFile(Path("to")), "new");
     EXPECT_FALSE(RenameReplace(Path("from"), Path("to")));
+}
+
+TEST_F(FileSystemTest, EntryStampsTellALinkFromItsTarget) {
+    const std::string file = WriteFile("a.pdf", "x");
+    ASSERT_EQ(symlink(file.c_str(), Path("link.pdf").c_str()), 0);
+    const auto target = EntryStampOf(file);
+    const auto link = EntryStampOf(Path("link.pdf"));
+    ASSERT_TRUE(target && link);
+    EXPECT_TRUE(target->isRegularFile);
+    EXPECT_FALSE(link->isRegularFile);
+    EXPECT_NE(target->inode, link->inode);
+    EXPECT_EQ(StampOf(Path("link.pdf")), target);
+    EXPECT_FALSE(EntryStampOf(Path("missing.pdf")));
 }
 
 TEST_F(FileSystemTest, TrashRecordsOriginAndResolvesClashes) {

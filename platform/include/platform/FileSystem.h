@@ -30,6 +30,9 @@ struct FileStamp {
 // The stamp of whatever is at the path, or nothing when nothing is there.
 std::optional<FileStamp> StampOf(std::string_view path);
 
+// The same for the entry itself: a link is stamped as the link.
+std::optional<FileStamp> EntryStampOf(std::string_view path);
+
 // Attributes of a path, or nothing when they cannot be read (missing file).
 std::optional<FileStatus> GetFileStatus(std::string_view path);
 bool PathExists(std::string_view path);

@@ -31,7 +31,7 @@ std::optional<FileStamp> OwnDocumentStamp(const std::string& path) {
         status.st_uid != ::geteuid()) {
         return std::nullopt;
     }
-    return runner::EntryStamp(path);
+    return platform::EntryStampOf(path);
 }
 
 namespace {

@@ -42,7 +42,7 @@ struct HandledDocument {
 bool ConversionMadeThePdf(const runner::ConversionOutcome& outcome) {
     return outcome.ReportedSuccess() && outcome.reported->output == outcome.output &&
            outcome.protection != runner::Protection::kFailed && outcome.written &&
-           runner::EntryStamp(outcome.output) == outcome.written &&
+           platform::EntryStampOf(outcome.output) == outcome.written &&
            LooksLikeCompletePdf(outcome.output);
 }
 
@@ -237,7 +237,7 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
         // An original is erased only while the file it stands for is there
         // as its conversion left it.
         const bool outputStands =
-            document.converted && runner::EntryStamp(document.output) == document.outputStamp;
+            document.converted && platform::EntryStampOf(document.output) == document.outputStamp;
         if (document.converted && !outputStands) {
             DebugNote("the PDF changed or went away after the conversion, the original is kept: " +
                       document.path);

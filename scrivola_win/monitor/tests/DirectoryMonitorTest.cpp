@@ -183,7 +183,7 @@ TEST_F(RunnerMonitorConverterTest, OutcomeCarriesTheReportedResultAndTheOutputsI
     EXPECT_EQ(good.reported->result, 1);
     EXPECT_EQ(good.reported->output, (out / "a.pdf").string());
     EXPECT_TRUE(good.ReportedSuccess());
-    EXPECT_EQ(good.written, runner::EntryStamp((out / "a.pdf").string()));
+    EXPECT_EQ(good.written, platform::EntryStampOf((out / "a.pdf").string()));
 
     const runner::ConversionOutcome failed =
         converter->RunConversion((in / "fail.doc").string(), (out / "fail.pdf").string());

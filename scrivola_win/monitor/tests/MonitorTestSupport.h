@@ -75,7 +75,7 @@ class FakeConverter : public monitor::MonitorConverter {
         outcome.output = target;
         if (fs::path(input).filename().string().find("fail") != std::string::npos) {
             outcome.reported = runner::ResultLine{input, target, 0};
-            outcome.written = runner::EntryStamp(target);
+            outcome.written = platform::EntryStampOf(target);
             return outcome;
         }
         if (write) {
@@ -84,7 +84,7 @@ class FakeConverter : public monitor::MonitorConverter {
             WriteText(target, FakePdfOf(input));
         }
         outcome.reported = runner::ResultLine{input, target, reportedResult};
-        outcome.written = runner::EntryStamp(target);
+        outcome.written = platform::EntryStampOf(target);
         if (afterConverting) {
             afterConverting(input, outcome);
         }

@@ -355,7 +355,7 @@ void ConversionRunner::FinishOutputFile(const std::string& outputPath, Conversio
                                                        : " renamed to " + outcome.unprotectedPath));
         }
     }
-    outcome.written = EntryStamp(outputPath);
+    outcome.written = platform::EntryStampOf(outputPath);
     if (view) {
         platform::ShellOpen(shown);
     }

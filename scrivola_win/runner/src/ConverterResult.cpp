@@ -139,22 +139,6 @@ std::optional<ResultLine> ResultFor(const std::vector<std::string>& lines, std::
     return found;
 }
 
-std::optional<platform::FileStamp> EntryStamp(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    platform::FileStamp stamp;
-    stamp.device = static_cast<std::uint64_t>(status.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(status.st_ino);
-    stamp.size = static_cast<std::int64_t>(status.st_size);
-    stamp.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    stamp.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    stamp.isRegularFile = S_ISREG(status.st_mode);
-    stamp.isDirectory = S_ISDIR(status.st_mode);
-    return stamp;
-}
-
 std::string UnprotectedName(std::string_view path) {
     const platform::PathParts parts = platform::SplitPath(path);
     return parts.directory + parts.name + " (not encrypted)" + parts.extension;

@@ -85,17 +85,4 @@ TEST(ConverterResult, AnUnprotectedOutputTakesANameThatSaysSo) {
     EXPECT_FALSE(runner::MoveToUnprotectedName(out / "missing.pdf"));
 }
 
-TEST(ConverterResult, EntryStampsTellALinkFromItsTarget) {
-    testsupport::PrivateHome home;
-    const std::string file = home.Write("a.pdf", "x");
-    fs::create_symlink(file, home.Path("link.pdf"));
-    const auto target = runner::EntryStamp(file);
-    const auto link = runner::EntryStamp(home.Path("link.pdf"));
-    ASSERT_TRUE(target && link);
-    EXPECT_TRUE(target->isRegularFile);
-    EXPECT_FALSE(link->isRegularFile);
-    EXPECT_NE(target->inode, link->inode);
-    EXPECT_FALSE(runner::EntryStamp(home.Path("missing.pdf")));
-}
-
 }  // namespace

@@ -72,9 +72,6 @@ struct ConversionOutcome {
     bool ReportedSuccess() const { return reported && reported->result == 1; }
 };
 
-// The stamp of whatever is at the path itself (a link as the link).
-std::optional<platform::FileStamp> EntryStamp(const std::string& path);
-
 // "report.pdf" gives "report (not encrypted).pdf" in the same folder.
 std::string UnprotectedName(std::string_view path);
 
