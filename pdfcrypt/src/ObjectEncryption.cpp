@@ -39,25 +39,21 @@ std::size_t NextStringStart(std::string_view text, std::size_t i, std::size_t en
     return end;
 }
 
-void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
+// Rewrites every string of an object that is not a stream as a hexadecimal
+// string of what `appendEncrypted(bytes, out)` appends; `first` is where the
+// first string starts, `growth` what the text may grow by.
+template <class AppendEncrypted>
+void RewriteStrings(XrefEntry& entry, std::size_t first, std::size_t growth,
+                    AppendEncrypted appendEncrypted) {
     const std::string_view text = entry.objectText.Body();
-    std::size_t i = NextStringStart(text, 0, text.size());
-    if (i == text.size()) {
-        return;
-    }
-    // One key schedule serves every string of the object.
-    cipher.SetObject(entry.objectNumber, entry.generation);
     std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    out.append(text.substr(0, i));
+    out.reserve(text.size() + growth);
+    out.append(text.substr(0, first));
+    std::size_t i = first;
     while (i < text.size()) {
         PdfString string = ReadPdfString(text, i, text.size());
         out += '<';
-        if (!string.bytes.empty()) {
-            cipher.Restart();
-            cipher.Crypt(MutableBytes(string.bytes), string.bytes.size());
-            AppendHex(out, string.bytes);
-        }
+        appendEncrypted(string.bytes, out);
         out += '>';
         i = string.After();
         const std::size_t next = NextStringStart(text, i, text.size());
@@ -65,6 +61,23 @@ void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
         i = next;
     }
     entry.objectText.Assign(std::move(out));
+}
+
+void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
+    const std::string_view text = entry.objectText.Body();
+    const std::size_t first = NextStringStart(text, 0, text.size());
+    if (first == text.size()) {
+        return;
+    }
+    // One key schedule serves every string of the object.
+    cipher.SetObject(entry.objectNumber, entry.generation);
+    RewriteStrings(entry, first, text.size() / 4, [&](std::string& bytes, std::string& out) {
+        if (!bytes.empty()) {
+            cipher.Restart();
+            cipher.Crypt(MutableBytes(bytes), bytes.size());
+            AppendHex(out, bytes);
+        }
+    });
 }
 
 // Strings in a stream's dictionary keep their literal or hexadecimal form. The dictionary is
@@ -126,28 +139,19 @@ void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
 
 void EncryptAesPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
-    std::size_t i = NextStringStart(text, 0, text.size());
-    if (i == text.size()) {
+    const std::size_t first = NextStringStart(text, 0, text.size());
+    if (first == text.size()) {
         return;
     }
-    std::string out;
-    out.reserve(text.size() + text.size() / 2 + 64);
-    out.append(text.substr(0, i));
     std::string encrypted;
-    while (i < text.size()) {
-        const PdfString string = ReadPdfString(text, i, text.size());
-        // Empty strings too: a reader decrypts every string, and needs at least IV and a block.
-        encrypted.clear();
-        cipher.AppendAes(string.bytes, encrypted);
-        out += '<';
-        AppendHex(out, encrypted);
-        out += '>';
-        i = string.After();
-        const std::size_t next = NextStringStart(text, i, text.size());
-        out.append(text.substr(i, next - i));
-        i = next;
-    }
-    entry.objectText.Assign(std::move(out));
+    RewriteStrings(entry, first, text.size() / 2 + 64,
+                   [&](const std::string& bytes, std::string& out) {
+                       // Empty strings too: a reader decrypts every string, and needs at
+                       // least IV and a block.
+                       encrypted.clear();
+                       cipher.AppendAes(bytes, encrypted);
+                       AppendHex(out, encrypted);
+                   });
 }
 
 // Where the /Length value (a number or "N G R") of the stream dictionary lies.

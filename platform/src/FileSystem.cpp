@@ -109,6 +109,27 @@ bool RenameReplace(std::string_view from, std::string_view to) {
     return std::rename(std::string(from).c_str(), std::string(to).c_str()) == 0;
 }
 
+MoveResult MoveWithoutReplacing(std::string_view from, std::string_view to) {
+    const std::string source(from);
+    const std::string target(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return MoveResult::kMoved;
+    }
+    if (errno == EEXIST) {
+        return MoveResult::kTargetExists;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return MoveResult::kFailed;
+    }
+    // File systems without the flag: a hard link fails the same way on an
+    // existing name.
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return MoveResult::kMoved;
+    }
+    return errno == EEXIST ? MoveResult::kTargetExists : MoveResult::kFailed;
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view path) {
     const int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

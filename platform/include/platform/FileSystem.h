@@ -48,6 +48,11 @@ bool DeleteFile(std::string_view path);
 // Renames, replacing an existing target (atomic on one file system).
 bool RenameReplace(std::string_view from, std::string_view to);
 
+// Renames without ever replacing an existing target, also when another
+// process creates it meanwhile. On kFailed, errno says why.
+enum class MoveResult { kMoved, kTargetExists, kFailed };
+MoveResult MoveWithoutReplacing(std::string_view from, std::string_view to);
+
 std::optional<std::string> ReadWholeFile(std::string_view path);
 
 // Creates every missing folder of the path (like mkdir -p).

@@ -24,28 +24,8 @@ constexpr std::string_view kTakenSuffix = ".taken";
 std::mutex g_hookMutex;
 std::function<void(const std::string&)> g_beforeTakingAway;
 
-enum class MoveResult { kMoved, kTargetExists, kFailed };
-
-// Renames without ever replacing an existing target, also when another
-// process creates it meanwhile.
-MoveResult MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return MoveResult::kMoved;
-    }
-    if (errno == EEXIST) {
-        return MoveResult::kTargetExists;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return MoveResult::kFailed;
-    }
-    // File systems without the flag: a hard link fails the same way on an
-    // existing name.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return MoveResult::kMoved;
-    }
-    return errno == EEXIST ? MoveResult::kTargetExists : MoveResult::kFailed;
-}
+using platform::MoveResult;
+using platform::MoveWithoutReplacing;
 
 // Moves `from` to `wanted`, or to the first free name by the converter's
 // rule when that is taken.

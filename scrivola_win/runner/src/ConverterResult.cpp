@@ -54,26 +54,8 @@ std::optional<std::pair<std::string_view, int>> SplitResult(std::string_view lin
     return std::pair{line.substr(0, key), negative ? -value : value};
 }
 
-enum class MoveResult { kMoved, kTaken, kFailed };
-
-MoveResult MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return MoveResult::kMoved;
-    }
-    if (errno == EEXIST) {
-        return MoveResult::kTaken;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return MoveResult::kFailed;
-    }
-    // File systems without the flag: a hard link fails the same way on a
-    // name that is taken.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return MoveResult::kMoved;
-    }
-    return errno == EEXIST ? MoveResult::kTaken : MoveResult::kFailed;
-}
+using platform::MoveResult;
+using platform::MoveWithoutReplacing;
 
 }  // namespace
 
@@ -154,7 +136,7 @@ std::optional<std::string> MoveToUnprotectedName(const std::string& path) {
                 return candidate;
             case MoveResult::kFailed:
                 return std::nullopt;
-            case MoveResult::kTaken:
+            case MoveResult::kTargetExists:
                 break;
         }
     }

@@ -79,9 +79,8 @@ bool NamedByARunningProcess(const std::string& path) {
 }
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    return platform::MoveWithoutReplacing(from, to) == platform::MoveResult::kMoved;
 }
-
 std::optional<std::string> WriteRecord(const std::string& aside, const std::string& output) {
     const std::string folder = SetAsideRecordFolder();
     if (!platform::MakePrivateFolder(folder)) {

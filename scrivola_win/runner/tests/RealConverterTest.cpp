@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "RunnerTestSupport.h"
 #include "runner/ConversionRunner.h"
@@ -18,14 +20,22 @@ std::string Program(const char* name) {
     return std::string(binDir != nullptr ? binDir : ".") + "/" + name;
 }
 
-TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
+// What keeps the real converter from running here, if anything.
+std::optional<std::string> MissingProgram() {
     if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
-        GTEST_SKIP() << "soffice is not installed";
+        return "soffice is not installed";
     }
     for (const char* program : {"scrivola", "folivoprint", "tools.cfg"}) {
         if (!fs::exists(Program(program))) {
-            GTEST_SKIP() << program << " is not built";
+            return std::string(program) + " is not built";
         }
+    }
+    return std::nullopt;
+}
+
+TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
+    if (const std::optional<std::string> missing = MissingProgram()) {
+        GTEST_SKIP() << *missing;
     }
     GuiApplication();
     testsupport::PrivateHome home;
@@ -67,13 +77,8 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
 // that says it is not encrypted, never under the name asked for, and tells
 // the user which file and why.
 TEST(RealConverter, MakePdfNeverLeavesAnUnencryptedFileUnderTheProtectedName) {
-    if (RunTool({"sh", "-c", "command -v soffice"}).exitCode != 0) {
-        GTEST_SKIP() << "soffice is not installed";
-    }
-    for (const char* program : {"scrivola", "folivoprint", "tools.cfg"}) {
-        if (!fs::exists(Program(program))) {
-            GTEST_SKIP() << program << " is not built";
-        }
+    if (const std::optional<std::string> missing = MissingProgram()) {
+        GTEST_SKIP() << *missing;
     }
     GuiApplication();
     testsupport::PrivateHome home;
