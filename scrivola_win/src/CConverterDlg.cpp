@@ -215,9 +215,40 @@ int CConverterDlg::ProgressPos() const {
     return m_progress->BarPos();
 }
 
-void CConverterDlg::SetCommandButtonsEnabled(bool enabled) {
+bool CConverterDlg::Locked(int commandId) const {
+    return m_converting && ids::LockedWhileConverting(commandId);
+}
+
+void CConverterDlg::SetRunning(bool running) {
+    m_converting = running;
+    const auto applyLock = [this](QObject* control) {
+        bool numeric = false;
+        const int id = control->objectName().toInt(&numeric);
+        if (numeric && ids::LockedWhileConverting(id)) {
+            if (auto* action = qobject_cast<QAction*>(control)) {
+                action->setEnabled(!Locked(id));
+            } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+                widget->setEnabled(!Locked(id));
+            }
+        }
+    };
     for (CHoverIconButton* button : m_buttons) {
-        button->setEnabled(enabled);
+        applyLock(button);
+        if (button->objectName() == ids::Name(ids::kCloseButton)) {
+            button->setText(running ? QStringLiteral("Stop") : QStringLiteral("Close"));
+        }
+    }
+    for (QAction* action : m_menuBar->findChildren<QAction*>()) {
+        applyLock(action);
+    }
+    if (m_contextMenu != nullptr) {
+        for (QAction* action : m_contextMenu->actions()) {
+            applyLock(action);
+        }
+    }
+    if (!running && m_closeRequested) {
+        m_closeRequested = false;
+        done(Accepted);
     }
 }
 
@@ -240,14 +271,18 @@ void CConverterDlg::ShowContextMenu(const QPoint& globalPos) {
     }
     m_contextMenu = CreateListContextMenu(this, [this](int id) { OnCommand(id); });
     m_contextMenu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : m_contextMenu->actions()) {
+        action->setEnabled(!Locked(action->objectName().toInt()));
+    }
     connect(m_contextMenu, &QObject::destroyed, this, [this] { m_contextMenu = nullptr; });
     m_contextMenu->popup(globalPos);
 }
 
 void CConverterDlg::done(int result) {
-    // A close asked for while Make PDF runs waits until it has returned.
+    // Closing during a run stops it; the window closes once it has ended.
     if (m_converting) {
         m_closeRequested = true;
+        m_commands->StopMakePdf(*this);
         return;
     }
     m_commands->WindowClosing(*this);
@@ -269,6 +304,10 @@ void CConverterDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CConverterDlg::dropEvent(QDropEvent* event) {
+    if (Locked(ids::kAddFiles)) {
+        event->ignore();
+        return;
+    }
     scrivola_win::PendingList pending;
     for (const QUrl& url : event->mimeData()->urls()) {
         const std::string path = url.toLocalFile().toStdString();

@@ -57,9 +57,14 @@ class CConverterDlg : public CSizingDialog {
     // From any thread; from others the change is queued to the window.
     void SetProgressPos(int percent);
     int ProgressPos() const;
-    void SetCommandButtonsEnabled(bool enabled);
+    // A Make PDF run begins or has ended: the commands it locks go off or
+    // on, the Close button (and Escape) stops the run meanwhile, and a close
+    // asked for during the run happens once it has ended.
+    void SetRunning(bool running);
     // The console converter beside this program.
     const std::string& ConverterPath() const { return m_converterPath; }
+    // Another converter than the one beside this program (tests).
+    void SetConverterPath(std::string path) { m_converterPath = std::move(path); }
     void SetMonitorMenuText(const QString& text);
     bool IsConverting() const { return m_converting; }
 
@@ -77,6 +82,8 @@ class CConverterDlg : public CSizingDialog {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // Whatever triggered it, a locked command does nothing during a run.
+    bool Locked(int commandId) const;
     void CreateControls();
     void SetUpDocumentList();
     void SetUpButtons();

@@ -21,6 +21,9 @@
 #include "widgets/CSortListCtrl.h"
 
 bool CConverterDlg::OnCommand(int commandId) {
+    if (Locked(commandId)) {
+        return true;  // off until the run has ended, however it was asked for
+    }
     switch (commandId) {
         case ids::kAddFilesButton:
         case ids::kAddFiles:
@@ -70,6 +73,12 @@ bool CConverterDlg::OnCommand(int commandId) {
             ShowAboutBox();
             return true;
         case ids::kCloseButton:
+            if (m_converting) {
+                m_commands->StopMakePdf(*this);
+            } else {
+                accept();
+            }
+            return true;
         case ids::kExit:
             accept();
             return true;
@@ -149,21 +158,14 @@ void CConverterDlg::SelectAllItems() {
 
 void CConverterDlg::MakePdfCommand() {
     if (m_converting) {
-        return;  // the buttons are off meanwhile; nothing else starts a second run
+        return;  // one run at a time
     }
     if (RowCount() == 0) {
         return;  // an empty list converts nothing and leaves the window as it is
     }
-    m_converting = true;
-    SetCommandButtonsEnabled(false);
+    // The run puts the window into its converting state (SetRunning) and
+    // back when it ends, which may be long after this returns.
     m_commands->MakePdf(*this);
-    SetCommandButtonsEnabled(true);
-    m_progress->SetBarPos(0);
-    m_converting = false;
-    if (m_closeRequested) {
-        m_closeRequested = false;
-        done(Accepted);
-    }
 }
 
 void CConverterDlg::ShowAboutBox() {
@@ -178,6 +180,10 @@ bool CConverterDlg::HandleKey(QObject* receiver, QKeyEvent* event) {
             return false;
         }
     }
+    if (m_converting && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_commands->StopMakePdf(*this);
+        return true;
+    }
     switch (MainKeyActionFor(event->key(), event->modifiers())) {
         case MainKeyAction::PassOn:
             return false;
@@ -187,19 +193,19 @@ bool CConverterDlg::HandleKey(QObject* receiver, QKeyEvent* event) {
             ViewSelectedDocuments();
             return true;
         case MainKeyAction::AddFiles:
-            AddFilesCommand();
+            OnCommand(ids::kAddFiles);
             return true;
         case MainKeyAction::DeleteSelected:
-            DeleteSelectedItems();
+            OnCommand(ids::kDeleteSelected);
             return true;
         case MainKeyAction::SelectAll:
             SelectAllItems();
             return true;
         case MainKeyAction::MoveUp:
-            MoveSelectionUp();
+            OnCommand(ids::kMoveUpButton);
             return true;
         case MainKeyAction::MoveDown:
-            MoveSelectionDown();
+            OnCommand(ids::kMoveDownButton);
             return true;
         case MainKeyAction::ForwardToList: {
             if (receiver == m_list || receiver == m_list->viewport()) {

@@ -9,8 +9,12 @@ class FrontEndCommands {
   public:
     virtual ~FrontEndCommands() = default;
 
-    // The "Make PDF" button. The window is in its converting state meanwhile.
+    // The "Make PDF" button: starts a run, which puts the window into its
+    // converting state (CConverterDlg::SetRunning) until it ends.
     virtual void MakePdf(CConverterDlg& window) { (void)window; }
+    // "Stop" (the Close button and Escape during a run, or closing the
+    // window): ends the run; the window hears of its end as usual.
+    virtual void StopMakePdf(CConverterDlg& window) { (void)window; }
     // The "Setting" button and "&Settings...": the modal settings sheet.
     virtual void OpenSettings(CConverterDlg& window) { (void)window; }
     // "&Monitor A Special Directory...": the monitored-directory list.

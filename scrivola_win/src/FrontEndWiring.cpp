@@ -27,9 +27,7 @@ class MainWindowRunnerHost : public runner::RunnerHost {
         m_window.SortByColumn(column, !ascending);
     }
     void SetProgressPosition(int percent) override { m_window.SetProgressPos(percent); }
-    void SetCommandButtonsEnabled(bool enabled) override {
-        m_window.SetCommandButtonsEnabled(enabled);
-    }
+    void SetRunning(bool running) override { m_window.SetRunning(running); }
     QWidget* OwnerWidget() override { return &m_window; }
     std::string ConverterPath() const override { return m_window.ConverterPath(); }
 
@@ -44,9 +42,13 @@ class WiredCommands : public FrontEndCommands {
             runner::OfferPrinterDownload(&window);
             return;
         }
-        MainWindowRunnerHost host(window);
-        runner::ConversionRunner conversion(host);
-        conversion.MakePdfCommand();
+        Runner(window).MakePdfCommand();
+    }
+
+    void StopMakePdf(CConverterDlg&) override {
+        if (m_runner) {
+            m_runner->Stop();
+        }
     }
 
     void OpenSettings(CConverterDlg& window) override { RunSettingsCommand(&window); }
@@ -64,6 +66,16 @@ class WiredCommands : public FrontEndCommands {
     void WindowClosing(CConverterDlg&) override { m_monitor.reset(); }
 
   private:
+    // One runner for the window's life, so a run outlives the button press
+    // that started it.
+    runner::ConversionRunner& Runner(CConverterDlg& window) {
+        if (!m_runner) {
+            m_runnerHost = std::make_unique<MainWindowRunnerHost>(window);
+            m_runner = std::make_unique<runner::ConversionRunner>(*m_runnerHost);
+        }
+        return *m_runner;
+    }
+
     monitor::DirectoryMonitor& Monitor(CConverterDlg& window) {
         if (!m_monitor) {
             m_monitor = std::make_unique<monitor::DirectoryMonitor>(
@@ -74,6 +86,9 @@ class WiredCommands : public FrontEndCommands {
     }
 
     std::unique_ptr<monitor::DirectoryMonitor> m_monitor;
+    std::unique_ptr<MainWindowRunnerHost> m_runnerHost;
+    // Declared last, so it goes first: it stops and waits for its run.
+    std::unique_ptr<runner::ConversionRunner> m_runner;
 };
 
 }  // namespace

@@ -45,6 +45,32 @@ inline constexpr int kMailLink = 1005;
 inline constexpr int kAboutDetails = 1046;
 inline constexpr int kAboutOk = 1;
 
+// The commands a Make PDF run turns off until it ends: what could change
+// the run (its settings, its list, a second run, the monitor) and Exit. The
+// Close button stays on; it stops the run meanwhile.
+inline bool LockedWhileConverting(int id) {
+    switch (id) {
+        case kAddFilesButton:
+        case kAddFiles:
+        case kContextAddFiles:
+        case kAddDirectory:
+        case kSettingButton:
+        case kSettings:
+        case kMonitor:
+        case kMakePdfButton:
+        case kDeleteSelected:
+        case kDeleteAll:
+        case kMoveUpButton:
+        case kMoveDownButton:
+        case kContextMoveUp:
+        case kContextMoveDown:
+        case kExit:
+            return true;
+        default:
+            return false;
+    }
+}
+
 inline QString Name(int id) {
     return QString::number(id);
 }

@@ -58,6 +58,7 @@ class RecordingCommands : public FrontEndCommands {
             duringMakePdf(window);
         }
     }
+    void StopMakePdf(CConverterDlg&) override { ++stops; }
     void OpenSettings(CConverterDlg&) override { ++settings; }
     void OpenMonitor(CConverterDlg&) override { ++monitor; }
     void StartMonitor(CConverterDlg& window) override {
@@ -68,6 +69,7 @@ class RecordingCommands : public FrontEndCommands {
 
     std::function<void(CConverterDlg&)> duringMakePdf;
     int makePdf = 0;
+    int stops = 0;
     int settings = 0;
     int monitor = 0;
     int monitorStarts = 0;

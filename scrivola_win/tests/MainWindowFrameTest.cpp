@@ -1,5 +1,6 @@
 // The main window's layout, its commands carried out elsewhere, the
 // converting state, the About box and Help.
+#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -106,26 +107,67 @@ TEST_F(WinMainWindowTest, SettingsAndMonitorGoToTheirOwners) {
     EXPECT_EQ(m_window->ConverterPath(), platform::RunningProgramDirectory() + "scrivola");
 }
 
-TEST_F(WinMainWindowTest, MakePdfDisablesTheButtonsAndDefersAClose) {
-    std::vector<bool> enabledDuring;
-    m_commands->duringMakePdf = [&](CConverterDlg& window) {
-        for (int id : {ids::kAddFilesButton, ids::kSettingButton, ids::kMakePdfButton,
-                       ids::kMoveUpButton, ids::kMoveDownButton, ids::kCloseButton}) {
-            enabledDuring.push_back(Control(id)->isEnabled());
-        }
-        window.SetProgressPos(60);
-        EXPECT_EQ(window.ProgressPos(), 60);
-        window.close();  // the close box while converting
-        EXPECT_TRUE(window.isVisible());
-    };
+// A run (here one that the test ends) locks every command that could change
+// it, however the command is asked for; Close, Escape and closing the
+// window stop it instead, and a close happens once the run has ended.
+TEST_F(WinMainWindowTest, ARunLocksItsCommandsAndCloseStopsIt) {
     AddFiles({MakeFile("report.doc")});
+    m_commands->duringMakePdf = [](CConverterDlg& window) { window.SetRunning(true); };
     Control<CHoverIconButton>(ids::kMakePdfButton)->click();
+    ASSERT_EQ(m_commands->makePdf, 1);
+
+    const std::vector<int> lockedButtons = {ids::kAddFilesButton, ids::kSettingButton,
+                                            ids::kMakePdfButton, ids::kMoveUpButton,
+                                            ids::kMoveDownButton};
+    const std::vector<int> lockedMenus = {
+        ids::kAddFiles,  ids::kAddDirectory, ids::kSettings,
+        ids::kMonitor,   ids::kExit,         ids::kDeleteSelected,
+        ids::kDeleteAll, ids::kMoveUpButton, ids::kMoveDownButton};
+    const auto menuAction = [&](int id) {
+        return m_window->MainMenuBar()->findChild<QAction*>(ids::Name(id));
+    };
+    for (int id : lockedButtons) {
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    }
+    for (int id : lockedMenus) {
+        EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
+    }
+    for (int id : {ids::kViewDocuments, ids::kHelp, ids::kAbout}) {
+        EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
+    }
+    auto* close = Control<CHoverIconButton>(ids::kCloseButton);
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_EQ(close->text(), "Stop");
+
+    // Locked commands do nothing by key, by command id or by a second press.
+    Key(&List(), Qt::Key_Insert);
+    EXPECT_EQ(m_dialogs->documentQuestions, 1);
+    m_window->OnCommand(ids::kSettings);
+    m_window->OnCommand(ids::kMonitor);
+    m_window->MakePdfCommand();
+    EXPECT_EQ(m_commands->settings, 0);
+    EXPECT_EQ(m_commands->monitor, 0);
     EXPECT_EQ(m_commands->makePdf, 1);
-    EXPECT_EQ(enabledDuring, std::vector<bool>(6, false));
-    EXPECT_EQ(m_window->ProgressPos(), 0);
-    EXPECT_TRUE(Control(ids::kCloseButton)->isEnabled());
-    EXPECT_FALSE(m_window->isVisible()) << "the close waits for Make PDF, then happens";
+    Select({0});
+    Key(&List(), Qt::Key_Delete);
+    EXPECT_EQ(List().RowCount(), 1);
+
+    close->click();
+    Key(&List(), Qt::Key_Escape);
+    m_window->close();  // the close box
+    EXPECT_EQ(m_commands->stops, 3);
+    EXPECT_TRUE(m_window->isVisible()) << "the close waits for the run's end";
+
+    m_window->SetRunning(false);  // the run has ended
+    EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(m_commands->closings, 1);
+    EXPECT_EQ(close->text(), "Close");
+    for (int id : lockedButtons) {
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    }
+    for (int id : lockedMenus) {
+        EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
+    }
 }
 
 TEST_F(WinMainWindowTest, MakePdfWithAnEmptyListDoesNothing) {

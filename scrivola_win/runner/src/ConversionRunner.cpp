@@ -1,11 +1,12 @@
 #include "runner/ConversionRunner.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QObject>
 #include <QThread>
+#include <cassert>
 
 #include "ConverterProcess.h"
+#include "FailureListDialog.h"
 #include "ListFileFolder.h"
 #include "PaperSizes.h"
 #include "ProgressText.h"
@@ -14,10 +15,10 @@
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Shell.h"
 #include "runner/ConverterCommandLine.h"
 #include "runner/FreeName.h"
-#include "runner/RunnerSettings.h"
 
 namespace runner {
 
@@ -25,10 +26,29 @@ using scrivola_win::DestinationMode;
 using scrivola_win::MakePdfMode;
 using scrivola_win::SaveMode;
 
+// One conversion of a Make PDF run: the converter's input (a document or a
+// list file), its output, and the documents the input stands for.
+struct PlannedConversion {
+    std::string input;
+    std::string output;
+    std::vector<std::string> documents;
+};
+
+struct MakePdfPlan {
+    // The run's list files; they go when the worker is done with them.
+    std::unique_ptr<ListFileFolder> listFiles;
+    std::vector<PlannedConversion> conversions;
+    // Documents left out before anything was converted, and why.
+    std::vector<RunFailure> skipped;
+};
+
 namespace {
 
 const std::string kEchoOpening = std::string(45, '>') + "\n";
 const std::string kEchoClosing = std::string(45, '<') + "\n";
+constexpr std::string_view kPathTooLong = "the path is too long for the converter";
+constexpr std::string_view kGenericEncryptionProblem =
+    "the encryption engine cannot process this PDF; the debug log says why";
 
 bool OnUiThread() {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -39,42 +59,66 @@ void DebugNote(std::string_view text) {
     platform::OutputDebugText(std::string(text) + "\n");
 }
 
-// Enables the command buttons and resets the bar however Make PDF ends.
-class ConvertingState {
-  public:
-    explicit ConvertingState(RunnerHost& host) : m_host(host) {
-        m_host.SetCommandButtonsEnabled(false);
-    }
-    ~ConvertingState() {
-        m_host.SetCommandButtonsEnabled(true);
-        m_host.SetProgressPosition(0);
-    }
-    ConvertingState(const ConvertingState&) = delete;
-    ConvertingState& operator=(const ConvertingState&) = delete;
+void Echo(std::string_view chunk) {
+    platform::OutputDebugText(kEchoOpening);
+    platform::OutputDebugText(chunk);
+    platform::OutputDebugText(kEchoClosing);
+}
 
-  private:
-    RunnerHost& m_host;
-};
+// Today's engine says only whether it worked.
+int EncryptWithReason(const char* input, const char* output, int keyBits, int permissions,
+                      const char* owner, const char* user, std::string* reason) {
+    const int result = EncryptPDFFile(input, output, keyBits, permissions, owner, user);
+    if (result != 1 && reason != nullptr) {
+        *reason = kGenericEncryptionProblem;
+    }
+    return result;
+}
+
+std::string ViewProblem(int shellResult) {
+    switch (shellResult) {
+        case platform::kShellFileNotFound:
+            return "it could not be opened for viewing: the file was not found";
+        case platform::kShellNoAssociation:
+            return "it could not be opened for viewing: no program opens this kind of file";
+        default:
+            return "it could not be opened for viewing (error " + std::to_string(shellResult) + ")";
+    }
+}
+
+bool LeaveOutTooLong(std::vector<std::string>& documents, std::vector<RunFailure>& skipped) {
+    std::erase_if(documents, [&skipped](const std::string& path) {
+        if (FitsOnListLine(path)) {
+            return false;
+        }
+        DebugNote("Make PDF: path does not fit a list line, skipped: " + path);
+        skipped.push_back({path, "the path is too long for a list file"});
+        return true;
+    });
+    return !documents.empty();
+}
 
 }  // namespace
 
 ConversionRunner::ConversionRunner(RunnerHost& host)
     : m_host(host),
       m_chooser(std::make_shared<DialogOutputChooser>()),
-      m_encrypt(&EncryptPDFFile),
+      m_encrypt(&EncryptWithReason),
       m_uiContext(std::make_unique<QObject>()) {
-    m_reportProblem = [this](const std::string& text) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(text),
-                        QMessageBox::Ok, m_host.OwnerWidget());
-        box.setObjectName(QStringLiteral("UnprotectedOutputMessage"));
-        box.exec();
+    m_reportFailures = [this](const std::vector<RunFailure>& failures) {
+        FailureListDialog::Show(failures, m_host.OwnerWidget());
     };
     // Outputs a killed front end left set aside come back before anything
     // new is converted.
     RestoreSetAsideOutputs();
 }
 
-ConversionRunner::~ConversionRunner() = default;
+ConversionRunner::~ConversionRunner() {
+    if (m_worker.joinable()) {
+        m_stop->Stop();
+        m_worker.join();
+    }
+}
 
 void ConversionRunner::SetOutputChooser(std::shared_ptr<OutputChooser> chooser) {
     m_chooser = std::move(chooser);
@@ -84,29 +128,84 @@ void ConversionRunner::SetEncryptFunction(EncryptFunction encrypt) {
     m_encrypt = std::move(encrypt);
 }
 
-void ConversionRunner::SetProblemReporter(ProblemReporter reporter) {
-    m_reportProblem = std::move(reporter);
+void ConversionRunner::SetFailureReporter(FailureReporter reporter) {
+    m_reportFailures = std::move(reporter);
 }
 
-void ConversionRunner::ConvertAndReport(const std::string& inputPath,
-                                        const std::string& outputPath) {
-    const ConversionOutcome outcome = RunConversion(inputPath, outputPath);
-    if (outcome.protection == Protection::kFailed && m_reportProblem) {
-        m_reportProblem(UnprotectedMessage(outcome));
-    }
+void ConversionRunner::SetRunEndedHandler(std::function<void()> onEnded) {
+    m_onRunEnded = std::move(onEnded);
 }
 
 void ConversionRunner::MakePdfCommand() {
-    if (m_host.RowCount() <= 0) {
+    assert(OnUiThread());
+    if (m_running || m_host.RowCount() <= 0) {
         return;
     }
-    ConvertingState converting(m_host);
-    MakePdf();
+    m_running = true;
+    m_host.SetRunning(true);
+    RunnerSettings settings = ReadRunnerSettings(m_host.ConverterPath());
+    std::optional<MakePdfPlan> plan = PlanMakePdf(settings.saveMode);
+    if (!plan || plan->conversions.empty()) {
+        EndRun(plan ? std::move(plan->skipped) : std::vector<RunFailure>{});
+        return;
+    }
+    m_stop = std::make_shared<StopSwitch>();
+    m_worker = std::thread([this, plan = std::make_shared<MakePdfPlan>(std::move(*plan)),
+                            settings = std::move(settings)] { ConvertPlan(*plan, settings); });
+}
+
+void ConversionRunner::Stop() {
+    assert(OnUiThread());
+    if (m_stop) {
+        m_stop->Stop();
+    }
+}
+
+void ConversionRunner::ConvertPlan(MakePdfPlan& plan, const RunnerSettings& settings) {
+    std::vector<RunFailure> failures = std::move(plan.skipped);
+    const int count = static_cast<int>(plan.conversions.size());
+    for (int index = 0; index < count; ++index) {
+        const PlannedConversion& conversion = plan.conversions[static_cast<std::size_t>(index)];
+        if (m_stop->Stopped()) {
+            for (const std::string& document : conversion.documents) {
+                failures.push_back({document, std::string(kStoppedReason)});
+            }
+            continue;
+        }
+        StepProgress(index, count);
+        const ConversionOutcome outcome =
+            RunConversion(conversion.input, conversion.output, settings, m_stop.get());
+        for (RunFailure& failure : FailuresOf(outcome, conversion.documents)) {
+            failures.push_back(std::move(failure));
+        }
+    }
+    plan.listFiles.reset();  // the converter is done with them
+    QMetaObject::invokeMethod(
+        m_uiContext.get(),
+        [this, failures = std::move(failures)]() mutable { EndRun(std::move(failures)); },
+        Qt::QueuedConnection);
+}
+
+void ConversionRunner::EndRun(std::vector<RunFailure> failures) {
+    assert(OnUiThread());
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    m_stop.reset();
+    m_running = false;
+    m_host.SetProgressPosition(0);
+    if (!failures.empty() && m_reportFailures) {
+        m_reportFailures(failures);
+    }
+    m_host.SetRunning(false);
+    if (m_onRunEnded) {
+        m_onRunEnded();
+    }
 }
 
 std::vector<DocumentRow> ConversionRunner::SnapshotRows() const {
-    // The rows are read once: the list stays usable while converting, and a
-    // row deleted or moved meanwhile must not change what this run converts.
+    // The rows are read once: a row deleted or moved later must not change
+    // what this run converts.
     std::vector<DocumentRow> rows;
     const int count = m_host.RowCount();
     rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -116,22 +215,19 @@ std::vector<DocumentRow> ConversionRunner::SnapshotRows() const {
     return rows;
 }
 
-void ConversionRunner::MakePdf() {
-    const scrivola_win::SaveModeRecord settings = scrivola_win::LoadSaveMode();
-    switch (settings.makeMode) {
+std::optional<MakePdfPlan> ConversionRunner::PlanMakePdf(
+    const scrivola_win::SaveModeRecord& saveMode) {
+    switch (saveMode.makeMode) {
         case MakePdfMode::kCombineAll:
-            MakeCombinedPdf(SnapshotRows(), settings.saveMode, settings.filenameOrPath);
-            break;
+            return PlanCombinedPdf(SnapshotRows(), saveMode.saveMode, saveMode.filenameOrPath);
         case MakePdfMode::kOnePerDocument:
-            MakePdfPerDocument(SnapshotRows(), settings.saveMode, settings.filenameOrPath);
-            break;
+            return PlanPdfPerDocument(SnapshotRows(), saveMode.saveMode, saveMode.filenameOrPath);
         case MakePdfMode::kOnePerFolder:
-            MakePdfPerFolder(settings.saveMode, settings.filenameOrPath);
-            break;
+            return PlanPdfPerFolder(saveMode.saveMode, saveMode.filenameOrPath);
         default:
             DebugNote("Make PDF: unknown make mode " +
-                      std::to_string(static_cast<int>(settings.makeMode)));
-            break;
+                      std::to_string(static_cast<int>(saveMode.makeMode)));
+            return std::nullopt;
     }
 }
 
@@ -149,104 +245,104 @@ bool ConversionRunner::AskForTarget(SaveMode saveMode, OutputKind kind, std::str
     return true;
 }
 
-void ConversionRunner::MakeCombinedPdf(const std::vector<DocumentRow>& rows, SaveMode saveMode,
-                                       std::string target) {
+std::optional<MakePdfPlan> ConversionRunner::PlanCombinedPdf(const std::vector<DocumentRow>& rows,
+                                                             SaveMode saveMode,
+                                                             std::string target) {
     if (!AskForTarget(saveMode, OutputKind::kFile, target)) {
-        return;
+        return std::nullopt;
     }
     std::optional<ListFileFolder> folder = ListFileFolder::Create();
     if (!folder) {
         DebugNote("Make PDF: no folder for the list files");
-        return;
+        return std::nullopt;
     }
+    MakePdfPlan plan;
     std::vector<std::string> documents;
     const int count = static_cast<int>(rows.size());
     for (int row = 0; row < count; ++row) {
         StepProgress(row, count);
-        const std::string path = rows[static_cast<std::size_t>(row)].FullPath();
-        if (FitsOnListLine(path)) {
-            documents.push_back(path);
-        } else {
-            DebugNote("Make PDF: path does not fit a list line, skipped: " + path);
-        }
+        documents.push_back(rows[static_cast<std::size_t>(row)].FullPath());
     }
-    if (documents.empty()) {
-        return;
+    if (!LeaveOutTooLong(documents, plan.skipped)) {
+        return plan;
     }
     const std::optional<std::string> listFile = folder->Write(CombinedListFileName(), documents);
     if (!listFile) {
         DebugNote("Make PDF: the list file cannot be written");
-        return;
+        return std::nullopt;
     }
-    ConvertAndReport(*listFile, target);
+    plan.listFiles = std::make_unique<ListFileFolder>(std::move(*folder));
+    plan.conversions.push_back({*listFile, target, std::move(documents)});
+    return plan;
 }
 
-void ConversionRunner::MakePdfPerDocument(const std::vector<DocumentRow>& rows, SaveMode saveMode,
-                                          std::string target) {
+std::optional<MakePdfPlan> ConversionRunner::PlanPdfPerDocument(
+    const std::vector<DocumentRow>& rows, SaveMode saveMode, std::string target) {
     if (!AskForTarget(saveMode, OutputKind::kFolder, target)) {
-        return;
+        return std::nullopt;
     }
-    const int count = static_cast<int>(rows.size());
-    for (int row = 0; row < count; ++row) {
-        StepProgress(row, count);
-        const std::string input = rows[static_cast<std::size_t>(row)].FullPath();
-        ConvertAndReport(input, PerDocumentOutput(input, saveMode, target));
+    MakePdfPlan plan;
+    for (const DocumentRow& row : rows) {
+        std::string input = row.FullPath();
+        std::string output = PerDocumentOutput(input, saveMode, target);
+        plan.conversions.push_back({input, std::move(output), {input}});
     }
+    return plan;
 }
 
-void ConversionRunner::MakePdfPerFolder(SaveMode saveMode, std::string target) {
+std::optional<MakePdfPlan> ConversionRunner::PlanPdfPerFolder(SaveMode saveMode,
+                                                              std::string target) {
     m_host.SortByColumn(kFilepathColumn, true);
     if (!AskForTarget(saveMode, OutputKind::kFolder, target)) {
-        return;
+        return std::nullopt;
     }
     std::optional<ListFileFolder> folder = ListFileFolder::Create();
     if (!folder) {
         DebugNote("Make PDF: no folder for the list files");
-        return;
+        return std::nullopt;
     }
-    struct Conversion {
-        std::string listFile;
-        std::string output;
-    };
-    std::vector<Conversion> conversions;
+    MakePdfPlan plan;
     for (FolderGroup& group : GroupRowsByFolder(SnapshotRows())) {
-        std::erase_if(group.documents, [](const std::string& path) {
-            if (FitsOnListLine(path)) {
-                return false;
-            }
-            DebugNote("Make PDF: path does not fit a list line, skipped: " + path);
-            return true;
-        });
-        if (group.documents.empty()) {
+        if (!LeaveOutTooLong(group.documents, plan.skipped)) {
             continue;
         }
         const std::optional<std::string> listFile =
             folder->Write(FolderListFileName(group.firstRow), group.documents);
         if (!listFile) {
             DebugNote("Make PDF: a list file cannot be written");
-            return;
+            return std::nullopt;
         }
-        conversions.push_back({*listFile, PerFolderOutput(group.filepath, saveMode, target)});
+        plan.conversions.push_back({*listFile, PerFolderOutput(group.filepath, saveMode, target),
+                                    std::move(group.documents)});
     }
-    const int count = static_cast<int>(conversions.size());
-    for (int group = 0; group < count; ++group) {
-        StepProgress(group, count);
-        const Conversion& conversion = conversions[static_cast<std::size_t>(group)];
-        ConvertAndReport(conversion.listFile, conversion.output);
-    }
+    plan.listFiles = std::make_unique<ListFileFolder>(std::move(*folder));
+    return plan;
 }
 
 ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
                                                   const std::string& outputPath) {
+    return RunConversion(inputPath, outputPath, ReadRunnerSettings(m_host.ConverterPath()),
+                         nullptr);
+}
+
+ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
+                                                  const std::string& outputPath,
+                                                  const RunnerSettings& settings,
+                                                  StopSwitch* stop) {
     ConversionOutcome outcome;
     outcome.output = outputPath;
     // Longer paths do not fit the converter's path fields; cutting them
     // would name a different file.
     if (inputPath.size() > platform::kMaxPath || outputPath.size() > platform::kMaxPath) {
         DebugNote("Conversion refused, path too long: " + inputPath + " -> " + outputPath);
+        outcome.refusal = kPathTooLong;
         return outcome;
     }
-    ConverterOptions options = ReadConverterOptions();
+    if (stop != nullptr && stop->Stopped()) {
+        outcome.run = ConverterRun::kStopped;
+        return outcome;
+    }
+    ConverterOptions options = settings.options;
     std::string output = outputPath;
     bool reserved = false;
     std::optional<SetAsideOutput> previousOutput;
@@ -274,10 +370,25 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
     }
     outcome.output = output;
     ResultLineReader results;
-    RunConverterProcess(
-        BuildConverterCommandLine(m_host.ConverterPath(), output, inputPath, options), &results);
+    const std::string commandLine =
+        BuildConverterCommandLine(settings.converterPath, output, inputPath, options);
+    const ChildRun run = RunChildWithOutput(
+        platform::SplitCommandLine(commandLine),
+        [this, &results](std::string_view chunk) {
+            results.Feed(chunk);
+            HandleConverterOutput(chunk);
+        },
+        [](std::string_view chunk) { Echo(chunk); }, stop);
+    if (run == ChildRun::kNotStarted) {
+        DebugNote("The converter could not be started: " + commandLine);
+        outcome.run = ConverterRun::kNotStarted;
+    } else {
+        outcome.run =
+            stop != nullptr && stop->Stopped() ? ConverterRun::kStopped : ConverterRun::kRan;
+    }
     results.Finish();
-    outcome.reported = ResultFor(results.Lines(), inputPath);
+    outcome.results = results.Lines();
+    outcome.reported = ResultFor(outcome.results, inputPath);
     if (previousOutput && previousOutput->Settle()) {
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
         return outcome;
@@ -286,66 +397,42 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
         DebugNote("Conversion produced nothing: " + output);
         return outcome;
     }
-    FinishOutputFile(output, outcome);
+    // A stopped run opens nothing more; what its converter kept is still
+    // protected as asked.
+    FinishOutputFile(output, settings, settings.view && outcome.run != ConverterRun::kStopped,
+                     outcome);
     return outcome;
 }
 
-void ConversionRunner::RunConverterProcess(const std::string& commandLine) {
-    RunConverterProcess(commandLine, nullptr);
-}
-
-void ConversionRunner::RunConverterProcess(const std::string& commandLine,
-                                           ResultLineReader* results) {
-    const bool started = RunChildWithOutput(
-        commandLine,
-        [this, results](std::string_view chunk) {
-            if (results != nullptr) {
-                results->Feed(chunk);
-            }
-            HandleConverterOutput(chunk);
-        },
-        [] { PumpPendingMessages(); });
-    if (!started) {
-        DebugNote("The converter could not be started: " + commandLine);
-    }
-}
-
 void ConversionRunner::HandleConverterOutput(std::string_view chunk) {
-    platform::OutputDebugText(kEchoOpening);
-    platform::OutputDebugText(chunk);
-    platform::OutputDebugText(kEchoClosing);
-    if (chunk.empty() || !FirstProgressNumber(chunk)) {
+    Echo(chunk);
+    if (chunk.empty()) {
         return;
     }
     if (const std::optional<int> position = ProgressPositionOf(chunk)) {
         SetProgress(*position);
     }
-    PumpPendingMessages();
 }
 
-void ConversionRunner::FinishOutputFile(const std::string& outputPath) {
-    ConversionOutcome outcome;
-    outcome.output = outputPath;
-    FinishOutputFile(outputPath, outcome);
-}
-
-void ConversionRunner::FinishOutputFile(const std::string& outputPath, ConversionOutcome& outcome) {
-    const bool view = scrivola_win::LoadBaseSetting().checkView.IsOn();
-    const scrivola_win::EncryptRecord encryption = scrivola_win::LoadEncrypt();
+void ConversionRunner::FinishOutputFile(const std::string& outputPath,
+                                        const RunnerSettings& settings, bool view,
+                                        ConversionOutcome& outcome) {
+    const scrivola_win::EncryptRecord& encryption = settings.encryption;
     std::string shown = outputPath;
     if (encryption.encrypt.IsOn()) {
+        std::string reason;
         if (!platform::PathExists(outputPath)) {
             outcome.protection = Protection::kNoOutput;
         } else if (m_encrypt(outputPath.c_str(), outputPath.c_str(), encryption.level,
                              PermissionBits(encryption), EffectiveOwnerPassword(encryption).c_str(),
-                             encryption.userPassword.c_str()) == 1) {
+                             encryption.userPassword.c_str(), &reason) == 1) {
             outcome.protection = Protection::kEncrypted;
         } else {
             // Never fail open: the unprotected file must not stand where
             // the user expects a protected one.
             outcome.protection = Protection::kFailed;
             outcome.protectionProblem =
-                "the encryption engine cannot process this PDF; the debug log says why";
+                reason.empty() ? std::string(kGenericEncryptionProblem) : reason;
             if (std::optional<std::string> moved = MoveToUnprotectedName(outputPath)) {
                 outcome.unprotectedPath = *moved;
                 shown = *moved;
@@ -356,8 +443,14 @@ void ConversionRunner::FinishOutputFile(const std::string& outputPath, Conversio
         }
     }
     outcome.written = platform::EntryStampOf(outputPath);
-    if (view) {
-        platform::ShellOpen(shown);
+    // A missing output is the conversion's failure, told as such; opening
+    // it would only say the same again.
+    if (view && platform::PathExists(shown)) {
+        const int opened = platform::ShellOpen(shown);
+        if (opened <= 32) {
+            outcome.viewProblem = ViewProblem(opened);
+            DebugNote("Opening failed: " + shown);
+        }
     }
 }
 
@@ -373,13 +466,6 @@ std::optional<std::string> ConversionRunner::ChooseOutputFolder(QWidget* owner) 
 void ConversionRunner::StepProgress(int step, int steps) {
     if (const std::optional<int> position = StepPosition(step, steps)) {
         SetProgress(*position);
-    }
-    PumpPendingMessages();
-}
-
-void ConversionRunner::PumpPendingMessages() {
-    if (QCoreApplication::instance() != nullptr && OnUiThread()) {
-        QCoreApplication::processEvents();
     }
 }
 

@@ -23,11 +23,13 @@ const std::string& EffectiveOwnerPassword(const scrivola_win::EncryptRecord& enc
     return encryption.ownerPassword.empty() ? encryption.userPassword : encryption.ownerPassword;
 }
 
-ConverterOptions ReadConverterOptions() {
-    const scrivola_win::BaseSettingRecord base = scrivola_win::LoadBaseSetting();
-    const scrivola_win::PdfInfoRecord info = scrivola_win::LoadPdfInfo();
+namespace {
+
+ConverterOptions OptionsOf(const scrivola_win::BaseSettingRecord& base,
+                           const scrivola_win::PdfInfoRecord& info,
+                           const scrivola_win::SaveModeRecord& saveMode) {
     ConverterOptions options;
-    options.destinationMode = scrivola_win::LoadSaveMode().destinationMode;
+    options.destinationMode = saveMode.destinationMode;
     options.pageIndex = base.pageIndex;
     options.landscape = base.landscape;
     options.colorIndex = base.colorIndex;
@@ -37,6 +39,24 @@ ConverterOptions ReadConverterOptions() {
     options.title = info.title;
     options.keywords = info.keywords;
     return options;
+}
+
+}  // namespace
+
+ConverterOptions ReadConverterOptions() {
+    return OptionsOf(scrivola_win::LoadBaseSetting(), scrivola_win::LoadPdfInfo(),
+                     scrivola_win::LoadSaveMode());
+}
+
+RunnerSettings ReadRunnerSettings(std::string converterPath) {
+    RunnerSettings settings;
+    settings.converterPath = std::move(converterPath);
+    const scrivola_win::BaseSettingRecord base = scrivola_win::LoadBaseSetting();
+    settings.saveMode = scrivola_win::LoadSaveMode();
+    settings.options = OptionsOf(base, scrivola_win::LoadPdfInfo(), settings.saveMode);
+    settings.view = base.checkView.IsOn();
+    settings.encryption = scrivola_win::LoadEncrypt();
+    return settings;
 }
 
 }  // namespace runner

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -74,7 +75,7 @@ class MakePdfTest : public ::testing::Test {
     }
 
     void ExpectIdleAfterwards() const {
-        EXPECT_EQ(host.buttons, (std::vector<bool>{false, true}));
+        EXPECT_EQ(host.runningStates, (std::vector<bool>{true, false}));
         ASSERT_FALSE(host.progress.empty());
         EXPECT_EQ(host.progress.back(), 0);
     }
@@ -94,7 +95,7 @@ TEST_F(MakePdfTest, CombineModeMakesOnePdfFromAPrivateListFile) {
     Modes(0, 2, output.string());
     Set("SetPDFInfo", "m_szTitle", "Annual \"best\" report");
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     const std::vector<FakeRun> runs = Runs();
     ASSERT_EQ(runs.size(), 1u);
@@ -115,14 +116,14 @@ TEST_F(MakePdfTest, AskingForTheOutputAndCancelling) {
     AddDocument("docs/a.doc");
     Modes(0, 0, "/not/used.pdf");
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
     EXPECT_EQ(chooser->saveFileAsked, 1);
     EXPECT_TRUE(Runs().empty());
     ExpectIdleAfterwards();
 
     const fs::path chosen = home.Files() / "chosen.pdf";
     chooser->saveFileAnswer = chosen.string();
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
     ASSERT_EQ(Runs().size(), 1u);
     EXPECT_EQ(Runs()[0].Option("-o"), chosen.string());
     EXPECT_TRUE(fs::exists(chosen));
@@ -135,7 +136,7 @@ TEST_F(MakePdfTest, OnePdfPerDocumentBesideTheDocumentsWithFreeNames) {
     Modes(1, 1);
     Set("SaveMode", "m_iDestinationMode", 3);
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     const std::vector<FakeRun> runs = Runs();
     ASSERT_EQ(runs.size(), 2u);
@@ -161,7 +162,7 @@ TEST_F(MakePdfTest, AFreeNameNothingWasWrittenIntoIsGivenBack) {
     Modes(1, 1);
     Set("SaveMode", "m_iDestinationMode", 3);
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     ASSERT_EQ(Runs().size(), 1u);
     EXPECT_EQ(Runs()[0].Option("-o"), (docs / "fail000.pdf").string());
@@ -181,7 +182,7 @@ TEST_F(MakePdfTest, OnePdfPerFolderWithProgressFromTheConverter) {
     fs::create_directories(out);
     Modes(2, 2, out.string());
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     EXPECT_EQ(host.sorts, (std::vector<std::pair<int, bool>>{{runner::kFilepathColumn, true}}));
     const std::vector<FakeRun> runs = Runs();
@@ -205,7 +206,7 @@ TEST_F(MakePdfTest, PerFolderOutputsBesideTheFolders) {
     AddDocument("A/x.doc");
     AddDocument("B/y.doc");
     Modes(2, 1);
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
     EXPECT_EQ(PageCount(home.Files() / "A.pdf"), 1);
     EXPECT_EQ(PageCount(home.Files() / "B.pdf"), 1);
 }
@@ -221,7 +222,7 @@ TEST_F(MakePdfTest, EncryptedOutputsOpenOnlyWithThePassword) {
     Set("EncryptPDF", "m_bNoPrint", 1);
     Set("EncryptPDF", "m_iEncryptionLevel", 128);
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     const fs::path pdf = out / "a.pdf";
     EXPECT_EQ(RunTool({"qpdf", "--check", "--password=U", pdf.string()}).exitCode, 0);
@@ -252,13 +253,17 @@ TEST_F(MakePdfTest, AnOutputThatCannotBeEncryptedIsRenamedAndReported) {
     // The engine refuses the first file it gets and encrypts the rest.
     int calls = 0;
     runner->SetEncryptFunction([&calls](const char* in, const char* outPath, int bits, int bitsP,
-                                        const char* owner, const char* user) {
-        return ++calls == 1 ? 0 : EncryptPDFFile(in, outPath, bits, bitsP, owner, user);
+                                        const char* owner, const char* user, std::string* reason) {
+        if (++calls == 1) {
+            *reason = "the file is damaged";
+            return 0;
+        }
+        return EncryptPDFFile(in, outPath, bits, bitsP, owner, user);
     });
-    std::vector<std::string> messages;
-    runner->SetProblemReporter([&](const std::string& text) { messages.push_back(text); });
-
-    runner->MakePdfCommand();
+    std::vector<runner::RunFailure> failures;
+    runner->SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     const fs::path unprotected = out / "a (not encrypted)000.pdf";
     EXPECT_FALSE(fs::exists(out / "a.pdf"));
@@ -267,40 +272,50 @@ TEST_F(MakePdfTest, AnOutputThatCannotBeEncryptedIsRenamedAndReported) {
               (std::vector<std::string>{"from an earlier run"}));
     EXPECT_EQ(PageCount(out / "b.pdf", "U"), 1);
     EXPECT_NE(RunTool({"qpdf", "--check", (out / "b.pdf").string()}).exitCode, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("could not be encrypted"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find(unprotected.string()), std::string::npos) << messages[0];
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].document, (out / "a.pdf").string());
+    EXPECT_EQ(failures[0].reason,
+              "could not be encrypted (the file is damaged); it was kept "
+              "without protection as " +
+                  unprotected.string());
     // What the user opens is the file as it is named now.
     EXPECT_EQ(Opened(), (std::vector<std::string>{unprotected.string(), (out / "b.pdf").string()}));
     ExpectIdleAfterwards();
 }
 
-// The message box itself, as Make PDF shows it without a reporter of the
-// test's own.
-TEST_F(MakePdfTest, TheUnprotectedOutputMessageNamesTheFile) {
+// The failure list itself, as Make PDF shows it without a reporter of the
+// test's own: one window naming each document and its reason.
+TEST_F(MakePdfTest, TheFailureListNamesEachDocumentAndItsReason) {
     runner = std::make_unique<runner::ConversionRunner>(host);
     runner->SetOutputChooser(chooser);
     AddDocument("docs/a.doc");
+    AddDocument("docs/fail.doc");
     Modes(1, 1);
     Set("BaseSettingDlg", "m_bCheckView", 0);
     Set("EncryptPDF", "m_bCheckEncrypt", 1);
-    runner->SetEncryptFunction(
-        [](const char*, const char*, int, int, const char*, const char*) { return 0; });
-    QString shown;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->objectName() == "UnprotectedOutputMessage") {
-            shown = box->text();
-            box->accept();
+    runner->SetEncryptFunction([](const char*, const char*, int, int, const char*, const char*,
+                                  std::string*) { return 0; });
+    ASSERT_TRUE(MakePdfAndWait(*runner));
+
+    QDialog* list = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "FailureListDialog" && widget->isVisible()) {
+            list = qobject_cast<QDialog*>(widget);
         }
-    });
-    answer.start();
-    runner->MakePdfCommand();
-    EXPECT_TRUE(shown.contains(
-        QString::fromStdString((home.Files() / "docs" / "a (not encrypted).pdf").string())))
-        << shown.toStdString();
+    }
+    ASSERT_NE(list, nullptr);
+    auto* rows = list->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(),
+              (home.Files() / "docs" / "a.pdf").string());
+    EXPECT_TRUE(rows->topLevelItem(0)->text(1).contains(
+        QString::fromStdString((home.Files() / "docs" / "a (not encrypted).pdf").string())));
+    EXPECT_EQ(rows->topLevelItem(1)->text(0).toStdString(),
+              (home.Files() / "docs" / "fail.doc").string());
+    EXPECT_FALSE(rows->topLevelItem(1)->text(1).isEmpty());
+    list->accept();
+    QCoreApplication::processEvents();
 }
 
 // The front end is killed while it overwrites a PDF; its converter may go
@@ -372,9 +387,15 @@ TEST_F(MakePdfTest, AFailedDocumentKeepsItsEarlierOutputAndTheRunGoesOn) {
     Modes(1, 1);
     Set("EncryptPDF", "m_bCheckEncrypt", 1);
     Set("EncryptPDF", "UserPwd", "U");
+    std::vector<runner::RunFailure> failures;
+    runner->SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].document, (docs / "fail.doc").string());
+    EXPECT_FALSE(failures[0].reason.empty());
     EXPECT_EQ(ReadLines(docs / "fail.pdf"), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(PageCount(docs / "ok.pdf", "U"), 1);
     // No owner password of its own: the file still needs the user's.
@@ -397,22 +418,28 @@ TEST_F(MakePdfTest, AConverterThatCannotStartIsPassedOver) {
     AddDocument("docs/a.doc");
     Touch(home.Files() / "docs" / "a.pdf", "kept");
     Modes(1, 1);
+    std::vector<runner::RunFailure> failures;
+    runner->SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
 
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
 
     EXPECT_EQ(ReadLines(home.Files() / "docs" / "a.pdf"), (std::vector<std::string>{"kept"}));
     EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(failures,
+              (std::vector<runner::RunFailure>{{(home.Files() / "docs" / "a.doc").string(),
+                                                std::string(runner::kNotStartedReason)}}));
     ExpectIdleAfterwards();
 }
 
 TEST_F(MakePdfTest, NothingHappensForAnEmptyListOrAnUnknownMode) {
-    runner->MakePdfCommand();
-    EXPECT_TRUE(host.buttons.empty());
+    ASSERT_TRUE(MakePdfAndWait(*runner));
+    EXPECT_TRUE(host.runningStates.empty());
     EXPECT_TRUE(host.progress.empty());
 
     AddDocument("docs/a.doc");
     Modes(5, 1);
-    runner->MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(*runner));
     EXPECT_TRUE(Runs().empty());
     ExpectIdleAfterwards();
 }

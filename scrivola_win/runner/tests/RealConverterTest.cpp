@@ -58,7 +58,7 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
     host.converter = Program("scrivola");
     host.rows.push_back({document.filename().string(), document.parent_path().string() + "/"});
     runner::ConversionRunner runner(host);
-    runner.MakePdfCommand();
+    ASSERT_TRUE(MakePdfAndWait(runner));
 
     const fs::path pdf = out / "notes.pdf";
     ASSERT_TRUE(fs::exists(pdf));
@@ -68,7 +68,7 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
     EXPECT_NE(text.output.find("HELLO FROM THE RUNNER"), std::string::npos) << text.output;
     const ToolResult info = RunTool({"pdfinfo", "-upw", "U", pdf.string()});
     EXPECT_NE(info.output.find("Runner \"quoted\" title"), std::string::npos) << info.output;
-    EXPECT_EQ(host.buttons, (std::vector<bool>{false, true}));
+    EXPECT_EQ(host.runningStates, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.progress.back(), 0);
 }
 
@@ -111,18 +111,22 @@ TEST(RealConverter, MakePdfNeverLeavesAnUnencryptedFileUnderTheProtectedName) {
     host.converter = converter.string();
     host.rows.push_back({document.filename().string(), document.parent_path().string() + "/"});
     runner::ConversionRunner runner(host);
-    std::vector<std::string> messages;
-    runner.SetProblemReporter([&](const std::string& text) { messages.push_back(text); });
-    runner.MakePdfCommand();
+    std::vector<runner::RunFailure> failures;
+    runner.SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
+    ASSERT_TRUE(MakePdfAndWait(runner));
 
     const fs::path unprotected = home.Files() / "notes (not encrypted).pdf";
     EXPECT_FALSE(fs::exists(home.Files() / "notes.pdf"));
     ASSERT_TRUE(fs::exists(unprotected));
     EXPECT_NE(RunTool({"pdftotext", unprotected.string(), "-"}).output.find("HELLO UNPROTECTED"),
               std::string::npos);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(unprotected.string()), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("could not be encrypted"), std::string::npos) << messages[0];
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].document, (home.Files() / "notes.pdf").string());
+    EXPECT_NE(failures[0].reason.find(unprotected.string()), std::string::npos)
+        << failures[0].reason;
+    EXPECT_NE(failures[0].reason.find("could not be encrypted"), std::string::npos)
+        << failures[0].reason;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ConverterProcess.h"
 #include "ListFileFolder.h"
@@ -40,30 +42,60 @@ TEST(HandleConverterOutput, EchoesEveryChunkAndTakesTheFirstProgressLine) {
                   "\na.doc ==> a.pdf, result=1\n" + close + "\n" + open + "\n" + close + "\n");
 }
 
-TEST(RunChildWithOutput, DeliversBothStreamsWholeInBoundedChunks) {
-    std::string received;
+TEST(RunChildWithOutput, DeliversEachStreamWholeInBoundedChunks) {
+    std::string output;
+    std::string errors;
     std::size_t largest = 0;
-    int idle = 0;
-    const bool started = runner::RunChildWithOutput(
-        "/bin/sh -c \"printf start; sleep 0.2; printf err >&2; printf %020000d 0\"",
+    const runner::ChildRun run = runner::RunChildWithOutput(
+        {"/bin/sh", "-c", "printf start; sleep 0.2; printf err >&2; printf %020000d 0"},
         [&](std::string_view chunk) {
-            received += chunk;
+            output += chunk;
             largest = std::max(largest, chunk.size());
         },
-        [&] { ++idle; });
-    ASSERT_TRUE(started);
-    ASSERT_EQ(received.size(), 20008u);
-    EXPECT_EQ(received.substr(0, 8), "starterr");
-    EXPECT_EQ(received.find_first_not_of('0', 8), std::string::npos);
+        [&](std::string_view chunk) { errors += chunk; });
+    ASSERT_EQ(run, runner::ChildRun::kEnded);
+    ASSERT_EQ(output.size(), 20005u);
+    EXPECT_EQ(output.substr(0, 5), "start");
+    EXPECT_EQ(output.find_first_not_of('0', 5), std::string::npos);
+    EXPECT_EQ(errors, "err");
     EXPECT_LE(largest, runner::kMaxOutputChunk);
-    EXPECT_GT(idle, 0);
-    // Waiting pauses between polls instead of spinning through the 0.2 s.
-    EXPECT_LT(idle, 200);
+}
+
+// A converter may leave a helper running that inherited its pipes; the
+// conversion still ends with the converter, its last words delivered.
+TEST(RunChildWithOutput, EndsWithTheChildEvenWhenADescendantKeepsThePipes) {
+    std::string output;
+    const auto started = std::chrono::steady_clock::now();
+    const runner::ChildRun run =
+        runner::RunChildWithOutput({"/bin/sh", "-c", "sleep 5 & echo done"},
+                                   [&](std::string_view chunk) { output += chunk; }, {});
+    EXPECT_EQ(run, runner::ChildRun::kEnded);
+    EXPECT_EQ(output, "done\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+}
+
+TEST(RunChildWithOutput, StopEndsTheChildAndRefusesTheNext) {
+    runner::StopSwitch stop;
+    std::string output;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.Stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const runner::ChildRun run = runner::RunChildWithOutput(
+        {"/bin/sh", "-c", "echo begun; exec sleep 30"},
+        [&](std::string_view chunk) { output += chunk; }, {}, &stop);
+    stopper.join();
+    EXPECT_EQ(run, runner::ChildRun::kEnded);
+    EXPECT_EQ(output, "begun\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(runner::RunChildWithOutput({"/bin/true"}, {}, {}, &stop), runner::ChildRun::kRefused);
 }
 
 TEST(RunChildWithOutput, AProgramThatCannotStartIsReported) {
-    EXPECT_FALSE(runner::RunChildWithOutput(
-        "\"/nonexistent/scrivola\" -i x", [](std::string_view) {}, [] {}));
+    EXPECT_EQ(runner::RunChildWithOutput({"/nonexistent/scrivola", "-i", "x"}, {}, {}),
+              runner::ChildRun::kNotStarted);
+    EXPECT_EQ(runner::RunChildWithOutput({}, {}, {}), runner::ChildRun::kNotStarted);
 }
 
 TEST(ListFileFolder, WritesListsAndRemovesOnlyItsOwnFolder) {

@@ -3,6 +3,7 @@
 // what the runner does to it, scripted answers for the output dialogs, the
 // fake converter's log and the outside PDF tools.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "runner/ConversionRunner.h"
 #include "runner/OutputChooser.h"
 #include "runner/OutputNaming.h"
 #include "runner/RunnerHost.h"
@@ -46,7 +48,7 @@ class RecordingHost : public runner::RunnerHost {
         progress.push_back(percent);
         progressThreads.push_back(std::this_thread::get_id());
     }
-    void SetCommandButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }
+    void SetRunning(bool running) override { runningStates.push_back(running); }
     QWidget* OwnerWidget() override { return nullptr; }
     std::string ConverterPath() const override { return converter; }
 
@@ -55,11 +57,25 @@ class RecordingHost : public runner::RunnerHost {
     std::vector<std::pair<int, bool>> sorts;
     std::vector<int> progress;
     std::vector<std::thread::id> progressThreads;
-    std::vector<bool> buttons;
+    std::vector<bool> runningStates;
 
   private:
     static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
 };
+
+// Presses Make PDF and lets the test's event loop run until the run has
+// ended (the runner itself never waits); false when it did not end in time.
+inline bool MakePdfAndWait(runner::ConversionRunner& runner, int timeLimitMs = 60000) {
+    runner.MakePdfCommand();
+    QElapsedTimer clock;
+    clock.start();
+    while (runner.Running() && clock.elapsed() < timeLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // What the run queued last (its final progress) is handled too.
+    QCoreApplication::processEvents();
+    return !runner.Running();
+}
 
 class ScriptedChooser : public runner::OutputChooser {
   public:

@@ -49,7 +49,7 @@ class RunnerMonitorConverter : public MonitorConverter {
         std::string RowFilepath(int) const override { return {}; }
         void SortByColumn(int, bool) override {}
         void SetProgressPosition(int percent) override;
-        void SetCommandButtonsEnabled(bool) override {}
+        void SetRunning(bool) override {}
         QWidget* OwnerWidget() override { return nullptr; }
         std::string ConverterPath() const override { return m_converterPath; }
 

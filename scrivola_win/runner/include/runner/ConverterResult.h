@@ -51,6 +51,39 @@ enum class Protection {
     kNoOutput,   // asked for, but there was no output to encrypt
 };
 
+// The converter's line on standard error for a document it could not convert.
+struct FailureLine {
+    std::string input;
+    std::string output;
+    std::string reason;
+
+    bool operator==(const FailureLine&) const = default;
+};
+
+// The failure line that names exactly `input`; the last one wins.
+std::optional<FailureLine> FailureFor(const std::vector<FailureLine>& lines,
+                                      std::string_view input);
+
+// How far the converter got.
+enum class ConverterRun {
+    kRan,         // started and ended by itself
+    kNotStarted,  // refused before it started, or it could not be started
+    kStopped,     // ended by Stop, or never started because the run was stopped
+};
+
+// A document (or output) a Make PDF run could not make as asked, and why.
+struct RunFailure {
+    std::string document;
+    std::string reason;
+
+    bool operator==(const RunFailure&) const = default;
+};
+
+inline constexpr std::string_view kNoResultReason = "the converter reported no result";
+inline constexpr std::string_view kNoReasonGiven = "the converter gave no reason";
+inline constexpr std::string_view kStoppedReason = "not converted: the run was stopped";
+inline constexpr std::string_view kNotStartedReason = "the converter could not be started";
+
 // What one RunConversion came to.
 struct ConversionOutcome {
     // The file the conversion was to write: the output asked for, or the
@@ -68,6 +101,14 @@ struct ConversionOutcome {
     // kFailed: where the unprotected PDF went, and why it is unprotected.
     std::string unprotectedPath;
     std::string protectionProblem;
+    ConverterRun run = ConverterRun::kNotStarted;
+    // Why the conversion was refused before the converter started.
+    std::string refusal;
+    // Every result and failure line the converter wrote.
+    std::vector<std::string> results;
+    std::vector<FailureLine> failures;
+    // The output was to be opened and could not be.
+    std::string viewProblem;
 
     bool ReportedSuccess() const { return reported && reported->result == 1; }
 };
@@ -80,7 +121,14 @@ std::string UnprotectedName(std::string_view path);
 // replacing a file. Its new path, or nothing when it could not be moved.
 std::optional<std::string> MoveToUnprotectedName(const std::string& path);
 
-// What Make PDF tells the user about an output left unprotected.
-std::string UnprotectedMessage(const ConversionOutcome& outcome);
+// Why an output was left unprotected, and where it is, in one line.
+std::string UnprotectedReason(const ConversionOutcome& outcome);
+
+// What the user is told about one conversion of `documents` (the input, or
+// the documents of its list file): each document without a successful
+// result, with the converter's reason; an output left unprotected; an
+// output that could not be opened. Nothing when all went well.
+std::vector<RunFailure> FailuresOf(const ConversionOutcome& outcome,
+                                   const std::vector<std::string>& documents);
 
 }  // namespace runner

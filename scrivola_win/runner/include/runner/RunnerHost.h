@@ -19,8 +19,9 @@ class RunnerHost {
     virtual std::string RowFilepath(int row) const = 0;  // ends with '/'
     virtual void SortByColumn(int column, bool ascending) = 0;
     virtual void SetProgressPosition(int percent) = 0;  // 0..100
-    // "Add File(s)", "Setting", "Make PDF", "Move Up", "Move Down", "Close".
-    virtual void SetCommandButtonsEnabled(bool enabled) = 0;
+    // A Make PDF run begins (true) or has ended (false): every command that
+    // could change it is off meanwhile, and the run can be stopped.
+    virtual void SetRunning(bool running) = 0;
     // Owner of the dialogs Make PDF opens; may be null.
     virtual QWidget* OwnerWidget() = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the runner makes of the settings records. Every function here loads
-// afresh, so a change saved on the settings sheet applies to the next
+// What the runner makes of the settings records. ReadRunnerSettings loads
+// them afresh: a Make PDF run takes one snapshot when it starts, so a change
+// saved meanwhile applies to the next run; the monitor takes one per
 // conversion.
 #include <string>
 
@@ -21,5 +22,18 @@ const std::string& EffectiveOwnerPassword(const scrivola_win::EncryptRecord& enc
 // The converter's options from the Base Setting, PDF Info and Save Mode
 // sections.
 ConverterOptions ReadConverterOptions();
+
+// Everything one conversion or one Make PDF run reads from the settings.
+struct RunnerSettings {
+    scrivola_win::SaveModeRecord saveMode;
+    ConverterOptions options;
+    bool view = false;
+    scrivola_win::EncryptRecord encryption;
+    // Not a setting: the converter the runner's host names, taken with the
+    // snapshot so the conversions never go back to the host.
+    std::string converterPath;
+};
+
+RunnerSettings ReadRunnerSettings(std::string converterPath);
 
 }  // namespace runner
