@@ -137,7 +137,10 @@ void ConversionRunner::SetRunEndedHandler(std::function<void()> onEnded) {
 }
 
 void ConversionRunner::MakePdfCommand() {
-    assert(OnUiThread());
+    if (!OnUiThread()) {
+        assert(!"Make PDF is the UI thread's");
+        return;
+    }
     if (m_running || m_host.RowCount() <= 0) {
         return;
     }
@@ -155,7 +158,10 @@ void ConversionRunner::MakePdfCommand() {
 }
 
 void ConversionRunner::Stop() {
-    assert(OnUiThread());
+    if (!OnUiThread()) {
+        assert(!"Stop is the UI thread's");
+        return;
+    }
     if (m_stop) {
         m_stop->Stop();
     }

@@ -444,6 +444,36 @@ TEST_F(MakePdfTest, NothingHappensForAnEmptyListOrAnUnknownMode) {
     ExpectIdleAfterwards();
 }
 
+// A run reads the settings when it starts; a change saved while it converts
+// applies to the next run, not to the rest of this one.
+TEST_F(MakePdfTest, ARunKeepsTheSettingsItStartedWith) {
+    home.Set("FAKE_SCRIVOLA_DELAY_MS", "300");
+    AddDocument("docs/a.doc");
+    AddDocument("docs/b.doc");
+    Modes(1, 1);
+    Set("SetPDFInfo", "m_szTitle", "first");
+    Set("BaseSettingDlg", "m_bCheckView", 0);
+
+    runner->MakePdfCommand();
+    ASSERT_TRUE(runner->Running());
+    Set("SetPDFInfo", "m_szTitle", "second");
+    Set("BaseSettingDlg", "m_bCheckView", 1);
+    Set("SaveMode", "m_iMakePDFMode", 0);
+    while (runner->Running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    const std::vector<FakeRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Option("-t"), "first");
+    EXPECT_EQ(runs[1].Option("-t"), "first");
+    EXPECT_TRUE(Opened().empty());
+
+    ASSERT_TRUE(MakePdfAndWait(*runner));
+    ASSERT_EQ(Runs().size(), 3u);
+    EXPECT_EQ(Runs()[2].Option("-t"), "second");
+}
+
 TEST_F(MakePdfTest, ConversionsFromAnotherThreadReportProgressOnTheWindowsThread) {
     home.Set("FAKE_SCRIVOLA_DELAY_MS", "300");
     const fs::path list = home.Files() / "monitor.ver";
