@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OutputNames.h"
+#include "contract/ConverterEvents.h"
 #include "drivers/ConvertDocument.h"
 #include "drivers/PrinterJobLock.h"
 #include "platform/DebugLog.h"
@@ -18,7 +19,6 @@ namespace scrivola {
 namespace {
 
 constexpr char kPdfExtension[] = ".pdf";
-constexpr char kProgressPrefix[] = "Folivosoft Inc: ";
 constexpr int kProgressStart = 99;
 constexpr int kProgressStep = 100;
 
@@ -76,18 +76,18 @@ class TemporaryFolder {
     std::optional<std::string> m_path;
 };
 
+void WriteLine(std::FILE* output, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), output);
+}
+
 void WriteProgress(std::FILE* output, int value) {
-    std::fprintf(output, "%s%d\n", kProgressPrefix, value);
+    WriteLine(output, contract::FormatProgressLine(value));
     std::fflush(output);
 }
 
 void WriteResultLine(std::FILE* output, const std::string& input, const std::string& finalOutput,
                      int result) {
-    // Paths are written as text, never read as format directives.
-    std::fputs(input.c_str(), output);
-    std::fputs(" ==> ", output);
-    std::fputs(finalOutput.c_str(), output);
-    std::fprintf(output, ", result=%d\n", result);
+    WriteLine(output, contract::FormatResultLine({input, finalOutput, result}));
 }
 
 // Why the job must not run, or nothing when it can.
