@@ -100,7 +100,7 @@ void BM_OneConversion(benchmark::State& state) {
         // The whole conversion, counting what its wait sleeps.
         CountingClock clock;
         start = std::chrono::steady_clock::now();
-        if (scrivola::ConvertDocument(g_document, output, clock) != 1) {
+        if (scrivola::ConvertDocument(g_document, output, clock)) {
             state.SkipWithError("the conversion failed");
             break;
         }

@@ -186,12 +186,13 @@ std::optional<std::string> DocumentOpenProblem(const std::string& path) {
     // LibreOffice opens an empty file as a new, empty document: a blank page
     // that would pass for the converted document.
     if (got == 0) {
-        return path + " is empty";
+        return std::string("the document is empty");
     }
     const std::string extension = platform::SplitPath(path).extension;
     if (!LooksLikeADocument(std::string_view(head, static_cast<std::size_t>(got)), extension)) {
-        return path + " is no document: its bytes are not those of a " +
-               (extension.empty() ? std::string("document") : extension + " document");
+        return "the document is damaged, or it is no " +
+               (extension.empty() ? std::string("document") : extension + " document") +
+               " (its first bytes are not those of one)";
     }
     return std::nullopt;
 }

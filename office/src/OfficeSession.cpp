@@ -11,6 +11,7 @@
 
 #include "DocumentFile.h"
 #include "RenderAheadQueue.h"
+#include "office/ServerFailure.h"
 #include "platform/Automation.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
@@ -73,10 +74,9 @@ std::uint32_t RenderTimeoutMs() {
 std::shared_ptr<OfficeSession> OfficeSession::Start(const std::string& application) {
     std::optional<std::string> soffice = FindSoffice();
     if (!soffice) {
-        throw AutomationError(platform::automation::REGDB_E_CLASSNOTREG,
-                              application +
-                                  " is not available: LibreOffice (soffice) is not "
-                                  "installed");
+        throw ServerFailure(
+            {"start " + application, "", "LibreOffice is not installed (no soffice program)"},
+            platform::automation::REGDB_E_CLASSNOTREG);
     }
     return std::make_shared<OfficeSession>(application, std::move(*soffice), RenderTimeoutMs());
 }
@@ -119,7 +119,7 @@ void OfficeSession::RenderCopy(const std::string& copy, const std::string& pdf,
     }
     if (service.outcome == render::ServiceOutcome::Failed) {
         platform::OutputDebugText("render service: " + document + ": " + service.message + "\n");
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION, service.message);
+        throw ServerFailure({"render", document, service.message});
     }
     NoteFallback(service.message);
     RenderRequest request;
@@ -130,19 +130,19 @@ void OfficeSession::RenderCopy(const std::string& copy, const std::string& pdf,
     request.timeoutMs = m_renderTimeoutMs;
     const RenderRun run = RunSoffice(request);
     if (run.outcome == RenderOutcome::TimedOut) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION,
-                              "LibreOffice did not finish " + document + " in time");
+        throw ServerFailure({"render", document,
+                             "LibreOffice did not finish it within " +
+                                 std::to_string(m_renderTimeoutMs / 1000) + " s"});
     }
     if (run.outcome == RenderOutcome::NotStarted) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION,
-                              "LibreOffice could not be started");
+        throw ServerFailure({"render", document, "LibreOffice could not be started"});
     }
 }
 
 RenderedDocument OfficeSession::Render(const std::string& document) {
     CheckRunning();
     if (std::optional<std::string> problem = DocumentOpenProblem(document)) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION, *problem);
+        throw ServerFailure({"open", document, *problem});
     }
     if (std::optional<RenderAheadQueue::Taken> ahead =
             RenderAheadQueue::Instance().Take(document)) {
@@ -159,7 +159,7 @@ RenderedDocument OfficeSession::Render(const std::string& document) {
         }
         Discard(ahead->rendered);
         if (service.outcome == render::ServiceOutcome::Failed) {
-            throw AutomationError(platform::automation::DISP_E_EXCEPTION, service.message);
+            throw ServerFailure({"render", document, service.message});
         }
         // Not for the service: rendered here, by the fallback where need be.
     }
@@ -178,9 +178,15 @@ RenderedDocument OfficeSession::Render(const std::string& document) {
         platform::DeleteFile(copy);
         const std::optional<platform::FileStatus> status = platform::GetFileStatus(rendered.pdf);
         if (!status || status->isDirectory || status->size == 0) {
-            throw AutomationError(platform::automation::DISP_E_EXCEPTION,
-                                  "LibreOffice could not open " + document);
+            throw ServerFailure({"render", document, "LibreOffice cannot open this document"});
         }
+    } catch (const ServerFailure&) {
+        platform::RemoveTree(rendered.folder);
+        throw;
+    } catch (const AutomationError& error) {
+        // The private copy could not be made.
+        platform::RemoveTree(rendered.folder);
+        throw ServerFailure({"copy", document, error.what()});
     } catch (...) {
         platform::RemoveTree(rendered.folder);
         throw;

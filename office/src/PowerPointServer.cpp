@@ -8,6 +8,7 @@
 #include "Servers.h"
 #include "SessionObject.h"
 #include "office/ObjectModel.h"
+#include "office/ServerFailure.h"
 
 namespace office {
 
@@ -110,7 +111,7 @@ class PowerPointPresentation : public SessionObject {
             try {
                 m_pages = PdfDocument(m_document->pdf).PageCount();
             } catch (const std::runtime_error& error) {
-                throw AutomationError(platform::automation::DISP_E_EXCEPTION, error.what());
+                throw ServerFailure({"count the slides", m_document->source, error.what()});
             }
         }
         return m_pages;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "PdfDocument.h"
+#include "office/ServerFailure.h"
 #include "platform/Automation.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -16,9 +17,9 @@ void SubmitPrintJob(const std::string& printer, const std::string& pdf) {
     const int status = platform::Spooler::CurrentUser().Submit(printer, pdf);
     if (status != 0) {
         const std::string target = printer.empty() ? "the default printer" : "\"" + printer + "\"";
-        throw AutomationError(
-            platform::automation::DISP_E_EXCEPTION,
-            "printing on " + target + " failed (status " + std::to_string(status) + ")");
+        throw ServerFailure(
+            {"print", "",
+             "printing on " + target + " failed (status " + std::to_string(status) + ")"});
     }
 }
 
@@ -46,7 +47,7 @@ void SubmitPrintPages(const std::string& printer, const std::string& pdf, int fi
             document.WritePages(first, last, extract.path);
         }
     } catch (const std::runtime_error& error) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION, error.what());
+        throw ServerFailure({"print", "", error.what()});
     }
     SubmitPrintJob(printer, extract.path.empty() ? pdf : extract.path);
 }

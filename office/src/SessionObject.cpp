@@ -1,13 +1,13 @@
 #include "SessionObject.h"
 
+#include "office/ServerFailure.h"
 #include "platform/Spooler.h"
 
 namespace office {
 
 void CheckPrinterInstalled(const std::string& printer) {
     if (!platform::Spooler::CurrentUser().IsInstalled(printer)) {
-        throw AutomationError(platform::automation::DISP_E_EXCEPTION,
-                              "there is no printer \"" + printer + "\"");
+        throw ServerFailure({"print", "", "there is no printer \"" + printer + "\""});
     }
 }
 

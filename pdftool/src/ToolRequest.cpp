@@ -7,8 +7,6 @@
 namespace pdftool {
 namespace {
 
-constexpr std::string_view kInsertPrefix = "1|0|";
-
 ParsedCommandLine Failure(std::string message) {
     ParsedCommandLine parsed;
     parsed.kind = ParsedCommandLine::Kind::Error;
@@ -32,18 +30,11 @@ std::string* InfoSlot(const std::string& option, DocumentInfoUpdate& info) {
 }  // namespace
 
 std::optional<PageMergeRequest> ParseMergeValue(const std::string& value) {
-    if (value.empty()) {
+    std::optional<contract::PagesValue> pages = contract::ParsePagesValue(value);
+    if (!pages) {
         return std::nullopt;
     }
-    PageMergeRequest merge;
-    if (value.starts_with(kInsertPrefix)) {
-        merge.position = MergePosition::BeforeFirstPage;
-        merge.sourcePath = value.substr(kInsertPrefix.size());
-    } else {
-        merge.position = MergePosition::AfterLastPage;
-        merge.sourcePath = value;
-    }
-    return merge;
+    return PageMergeRequest{std::move(pages->file), pages->position};
 }
 
 ParsedCommandLine ParseToolArguments(const std::vector<std::string>& args) {
@@ -87,7 +78,8 @@ ParsedCommandLine ParseToolArguments(const std::vector<std::string>& args) {
             seenMerge = true;
             request.merge = ParseMergeValue(value);
             if (request.merge && request.merge->sourcePath.empty()) {
-                return Failure("option -* names no file after \"1|0|\"");
+                return Failure("option -* names no file after \"" +
+                               std::string(contract::kInsertBeforeFirstPage) + "\"");
             }
         } else {
             if (!seenInfoOptions.insert(option).second) {
@@ -118,7 +110,9 @@ std::string UsageText() {
            "  tools.cfg -i FILE [-o OUTFILE] [-t TITLE] [-a AUTHOR] [-s SUBJECT] [-k KEYWORDS]\n"
            "      Writes the document information of FILE. An empty value leaves that\n"
            "      entry as it is. Values are UTF-8 text.\n"
-           "  tools.cfg -i FINAL -* \"1|0|FILE\"\n"
+           "  tools.cfg -i FINAL -* \"" +
+           contract::FormatPagesValue(MergePosition::BeforeFirstPage, "FILE") +
+           "\"\n"
            "      Inserts the pages of FILE before the first page of FINAL.\n"
            "  tools.cfg -i FINAL -* \"FILE\"\n"
            "      Appends the pages of FILE after the last page of FINAL.\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OutputNames.h"
+#include "contract/ConverterEvents.h"
 #include "drivers/ConvertDocument.h"
 #include "drivers/PrinterJobLock.h"
 #include "platform/DebugLog.h"
@@ -18,7 +19,6 @@ namespace scrivola {
 namespace {
 
 constexpr char kPdfExtension[] = ".pdf";
-constexpr char kProgressPrefix[] = "Folivosoft Inc: ";
 constexpr int kProgressStart = 99;
 constexpr int kProgressStep = 100;
 
@@ -76,18 +76,18 @@ class TemporaryFolder {
     std::optional<std::string> m_path;
 };
 
+void WriteLine(std::FILE* output, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), output);
+}
+
 void WriteProgress(std::FILE* output, int value) {
-    std::fprintf(output, "%s%d\n", kProgressPrefix, value);
+    WriteLine(output, contract::FormatProgressLine(value));
     std::fflush(output);
 }
 
 void WriteResultLine(std::FILE* output, const std::string& input, const std::string& finalOutput,
                      int result) {
-    // Paths are written as text, never read as format directives.
-    std::fputs(input.c_str(), output);
-    std::fputs(" ==> ", output);
-    std::fputs(finalOutput.c_str(), output);
-    std::fprintf(output, ", result=%d\n", result);
+    WriteLine(output, contract::FormatResultLine({input, finalOutput, result}));
 }
 
 // Why the job must not run, or nothing when it can.
@@ -119,10 +119,61 @@ bool IsOwnReservation(const ConversionJob& job, const std::string& output) {
     return status && !status->isDirectory && status->size == 0;
 }
 
-// A failed step's reason on standard error (the front end's debug channel
-// shows it) and on the debug channel.
-void ReportFailure(const std::string& input, const std::string& reason) {
-    platform::ReportProblem("scrivola: " + input + ": " + reason);
+// Ends a job: the result line, and for a failed one the failure line on the
+// error stream (after it, so that the two streams read as one keep the
+// result line as it always was) and on the debug channel. The job's result.
+int FinishJob(const JobServices& services, const ConversionJob& job, const std::string& finalOutput,
+              const std::optional<contract::ConversionFailure>& failure) {
+    const int result = failure ? 0 : 1;
+    WriteResultLine(services.output, job.input, finalOutput, result);
+    if (failure) {
+        std::fflush(services.output);
+        platform::OutputDebugText("scrivola: " + failure->Describe() + "\n");
+        WriteLine(services.errors,
+                  contract::FormatFailureLine({job.input, finalOutput, failure->reason}));
+        std::fflush(services.errors);
+    }
+    return result;
+}
+
+// The file the printer writes for the job, by the collision mode when the
+// final output exists; or why there is none. May move the final output to
+// a free name (reserved as `reservedName`).
+std::optional<contract::ConversionFailure> ChooseWorkingOutput(
+    const ConversionJob& job, const ConversionSettings& settings, const std::string& extension,
+    TemporaryFolder& temporaryFolder, std::string& finalOutput, std::string& workingOutput,
+    std::string& reservedName) {
+    const auto failure = [&job](std::string reason) {
+        return contract::ConversionFailure{"choose the output", job.input, std::move(reason)};
+    };
+    if (!platform::PathExists(finalOutput) || IsOwnReservation(job, finalOutput)) {
+        workingOutput = finalOutput;
+        return std::nullopt;
+    }
+    switch (settings.collisionMode) {
+        case CollisionMode::kOverwrite:
+            workingOutput = finalOutput;  // the printer replaces the file
+            return std::nullopt;
+        case CollisionMode::kRename: {
+            std::string freeName = finalOutput;
+            if (!ReserveFreeName(freeName)) {
+                return failure("no free name was found beside " + finalOutput);
+            }
+            finalOutput = workingOutput = reservedName = freeName;
+            return std::nullopt;
+        }
+        case CollisionMode::kInsert:
+        case CollisionMode::kAppend:
+            if (std::optional<std::string> name = temporaryFolder.MakeWorkingOutput(extension)) {
+                workingOutput = *name;
+                return std::nullopt;
+            }
+            return failure("no temporary file could be made in " + platform::TempDirectory());
+    }
+    // An unknown mode names no file: the job fails at once.
+    return failure(finalOutput + " exists and -p " +
+                   std::to_string(static_cast<std::int32_t>(settings.collisionMode)) +
+                   " names no way to deal with it");
 }
 
 int RunJob(const ConversionJob& job, const ConversionSettings& settings,
@@ -133,69 +184,49 @@ int RunJob(const ConversionJob& job, const ConversionSettings& settings,
     TemporaryFolder temporaryFolder;
 
     if (const std::optional<std::string> refusal = RefusalOf(job, settings, extension)) {
-        ReportFailure(job.input, *refusal);
-        WriteResultLine(services.output, job.input, finalOutput, 0);
-        return 0;
+        return FinishJob(services, job, finalOutput,
+                         contract::ConversionFailure{"check the job", job.input, *refusal});
     }
     // The whole job holds the printer lock, from choosing the working output
     // to merging into the final one, so two conversions never take the same
     // free name or merge into one file at the same time.
     const PrinterJobLock lock;
     if (!lock.Held()) {
-        ReportFailure(job.input, "the printer lock " + PrinterJobLockPath() + " cannot be taken");
-        WriteResultLine(services.output, job.input, finalOutput, 0);
-        return 0;
+        return FinishJob(services, job, finalOutput,
+                         contract::ConversionFailure{
+                             "prepare the printer", job.input,
+                             "the printer lock " + PrinterJobLockPath() + " cannot be taken"});
     }
     std::string reservedName;
-    if (!platform::PathExists(finalOutput) || IsOwnReservation(job, finalOutput)) {
-        workingOutput = finalOutput;
-    } else {
-        switch (settings.collisionMode) {
-            case CollisionMode::kOverwrite:
-                workingOutput = finalOutput;  // the printer replaces the file
-                break;
-            case CollisionMode::kRename: {
-                std::string freeName = finalOutput;
-                if (ReserveFreeName(freeName)) {
-                    finalOutput = workingOutput = reservedName = freeName;
-                }
-                break;
-            }
-            case CollisionMode::kInsert:
-            case CollisionMode::kAppend:
-                workingOutput = temporaryFolder.MakeWorkingOutput(extension).value_or("");
-                break;
-            default:
-                break;  // an unknown mode names no file: the job fails at once
-        }
+    std::optional<contract::ConversionFailure> failure = ChooseWorkingOutput(
+        job, settings, extension, temporaryFolder, finalOutput, workingOutput, reservedName);
+    if (!failure) {
+        failure = services.convert(job.input, workingOutput);
     }
-
-    int result = workingOutput.empty() ? 0 : services.convert(job.input, workingOutput);
-    if (result == 0 && !reservedName.empty()) {
+    if (failure && !reservedName.empty()) {
         platform::RemoveIfEmptyFile(reservedName);
     }
 
     if (!workingOutput.empty() && platform::EqualsIgnoreCase(extension, kPdfExtension)) {
-        if (result != 0 && !SetDocumentInfo(workingOutput, settings, services.toolkit)) {
-            ReportFailure(job.input, "the document information could not be set");
-            result = 0;
+        if (!failure && !SetDocumentInfo(workingOutput, settings, services.toolkit)) {
+            failure = {"set the document information", job.input,
+                       "the toolkit could not write the title, author, subject and keywords"};
         }
         if (!platform::EqualsIgnoreCase(workingOutput, finalOutput) &&
             platform::PathExists(workingOutput)) {
-            if (result != 0 &&
+            if (!failure &&
                 !MergeIntoOutput(workingOutput, finalOutput, settings, services.toolkit)) {
-                ReportFailure(job.input, "its pages could not be merged into " + finalOutput +
-                                             ", which stays as it was");
-                result = 0;
+                failure = {"merge", job.input,
+                           "its pages could not be merged into " + finalOutput +
+                               ", which stays as it was"};
             }
             platform::DeleteFile(workingOutput);
         }
     }
-    if (result != 0 && settings.viewAfterConversion) {
+    if (!failure && settings.viewAfterConversion) {
         services.openDocument(finalOutput);
     }
-    WriteResultLine(services.output, job.input, finalOutput, result);
-    return result;
+    return FinishJob(services, job, finalOutput, failure);
 }
 
 RenderAheadHook& RenderAheadTarget() {

@@ -1,6 +1,7 @@
 #include "Converter.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "ConversionLoop.h"
 #include "Usage.h"
@@ -15,31 +16,30 @@ constexpr int kExitSomeJobsFailed = 2;  // 1 is the usage text's
 
 }  // namespace
 
-JobList PrepareJobs(CommandLine& commandLine, SetAsideOutput* setAside) {
+JobList PrepareJobs(contract::ConversionRequest& request, SetAsideOutput* setAside) {
     JobList jobs;
-    BuildJobList(commandLine.inputSpec, commandLine.outputSpec, commandLine.settings, jobs,
-                 setAside);
+    BuildJobList(request.input, request.output, request, jobs, setAside);
     if (!jobs.empty()) {
-        AssignOutputNames(jobs, commandLine.outputSpec);
+        AssignOutputNames(jobs, request.output);
     }
     return jobs;
 }
 
 int RunConverter(int argc, const char* const* argv) {
     platform::InstallTerminationHandlers();
-    std::optional<CommandLine> commandLine = ParseCommandLine(argc, argv);
-    if (!commandLine) {
+    std::optional<contract::ConversionRequest> request = contract::ParseArguments(argc, argv);
+    if (!request) {
         PrintUsageAndExit();
     }
     SetAsideOutput setAside;
-    const JobList jobs = PrepareJobs(*commandLine, &setAside);
+    const JobList jobs = PrepareJobs(*request, &setAside);
     if (jobs.empty()) {
         FinishSetAsideOutput(setAside);
         return 0;  // nothing matched: no output lines at all
     }
     platform::automation::Initialize();
     int failedJobs = 0;
-    RunJobs(jobs, commandLine->settings, DefaultJobServices(), &failedJobs);
+    RunJobs(jobs, *request, DefaultJobServices(), &failedJobs);
     platform::automation::Uninitialize();
     const int signal = platform::TerminationSignal();
     FinishSetAsideOutput(setAside, signal != 0 ? RunEnd::kInterrupted : RunEnd::kCompleted);

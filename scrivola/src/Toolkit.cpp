@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "contract/ArgumentQuoting.h"
+#include "contract/ToolkitRequest.h"
 #include "pdftool/RunRequest.h"
 #include "pdftool/ToolRequest.h"
 #include "platform/DebugLog.h"
@@ -15,22 +17,10 @@ namespace scrivola {
 namespace {
 
 constexpr char kToolName[] = "tools.cfg";
-constexpr char kInsertBeforeFirstPage[] = "1|0|";
 
-// Always in double quotes, as the toolkit's command lines are written,
-// with quotes and backslashes escaped by the argument rules.
+// Always in double quotes, as the toolkit's command lines are written.
 std::string Quoted(const std::string& value) {
-    std::string quoted = platform::QuoteArgument(value);
-    if (quoted.empty() || quoted.front() != '"') {
-        // No blank and no quote inside: only trailing backslashes need doubling
-        // so that they do not escape the closing quote.
-        std::size_t trailing = 0;
-        while (trailing < value.size() && value[value.size() - 1 - trailing] == '\\') {
-            ++trailing;
-        }
-        quoted = '"' + value + std::string(trailing, '\\') + '"';
-    }
-    return quoted;
+    return contract::QuoteArgument(value);
 }
 
 }  // namespace
@@ -50,9 +40,9 @@ std::string MergeCommand(const std::string& toolPath, const std::string& working
                          const std::string& finalOutput, CollisionMode collisionMode) {
     std::string pages;
     if (collisionMode == CollisionMode::kInsert) {
-        pages = kInsertBeforeFirstPage + workingOutput;
+        pages = contract::FormatPagesValue(contract::MergePosition::BeforeFirstPage, workingOutput);
     } else if (collisionMode == CollisionMode::kAppend) {
-        pages = workingOutput;
+        pages = contract::FormatPagesValue(contract::MergePosition::AfterLastPage, workingOutput);
     }
     return Quoted(toolPath) + " -i " + Quoted(finalOutput) + " \"-*\" " + Quoted(pages);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OutputNames.h"
+#include "contract/ConverterEvents.h"
 #include "drivers/PrinterJobLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -35,23 +36,29 @@ class ConversionLoopTest : public ::testing::Test {
     // What the run announced ahead, and how many conversions had run by then.
     std::vector<std::pair<std::vector<std::string>, std::size_t>> m_announced;
     bool m_conversionSucceeds = true;
+    int m_toolStatus = 0;
+    // What the last Run wrote to the error stream.
+    std::string m_errors;
 
     JobServices Services(std::FILE* output) {
         JobServices services;
-        services.convert = [this](const std::string& input, const std::string& working) {
+        services.convert =
+            [this](const std::string& input,
+                   const std::string& working) -> std::optional<contract::ConversionFailure> {
             m_conversions.emplace_back(input, working);
             if (!m_conversionSucceeds) {
-                return 0;
+                return contract::ConversionFailure{"wait for the printer", input,
+                                                   "the printer wrote no file within 120 s"};
             }
             std::filesystem::create_directories(std::filesystem::path(working).parent_path());
             m_folder.Write(std::filesystem::relative(working, m_folder.Path()).string(),
                            "printed " + input);
-            return 1;
+            return std::nullopt;
         };
         services.toolkit.path = "/opt/scrivola/tools.cfg";
         services.toolkit.runCommand = [this](const std::string& commandLine) {
             m_toolRuns.push_back(platform::SplitCommandLine(commandLine));
-            return 0;
+            return m_toolStatus;
         };
         services.openDocument = [this](std::string_view target) {
             m_opened.emplace_back(target);
@@ -64,15 +71,23 @@ class ConversionLoopTest : public ::testing::Test {
         return services;
     }
 
-    // Runs the jobs and returns what they wrote to standard output.
+    // Runs the jobs and returns what they wrote to standard output; what
+    // they wrote to standard error goes to m_errors.
     std::string Run(const JobList& jobs, int* lastResult = nullptr, int* failures = nullptr) {
         char* buffer = nullptr;
         std::size_t size = 0;
+        char* errorBuffer = nullptr;
+        std::size_t errorSize = 0;
         std::FILE* output = open_memstream(&buffer, &size);
-        const int result = RunJobs(jobs, m_settings, Services(output), failures);
+        JobServices services = Services(output);
+        services.errors = open_memstream(&errorBuffer, &errorSize);
+        const int result = RunJobs(jobs, m_settings, services, failures);
         std::fclose(output);
+        std::fclose(services.errors);
         std::string text(buffer, size);
+        m_errors.assign(errorBuffer, errorSize);
         free(buffer);
+        free(errorBuffer);
         if (lastResult) {
             *lastResult = result;
         }
@@ -218,10 +233,12 @@ TEST_F(ConversionLoopTest, RefusedJobsFailWithAReasonAndTouchNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_settings.collisionMode = c.mode;
-        ::testing::internal::CaptureStderr();
         int result = 1;
         EXPECT_EQ(Run({c.job}, &result), c.job.input + " ==> " + c.job.output + ", result=0\n");
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.reason), std::string::npos);
+        const std::optional<contract::FailureEvent> failure = contract::ParseFailureLine(m_errors);
+        ASSERT_TRUE(failure) << m_errors;
+        EXPECT_EQ(failure->input, c.job.input);
+        EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << m_errors;
         EXPECT_EQ(result, 0);
     }
     EXPECT_TRUE(m_conversions.empty());
@@ -250,6 +267,58 @@ TEST_F(ConversionLoopTest, AFailedMergeOrInformationFailsTheJob) {
     }
 }
 
+// Whichever step fails, its reason reaches the job's one failure line on
+// standard error, and standard output still says result=0.
+TEST_F(ConversionLoopTest, AFailingStepsReasonReachesTheFailureLine) {
+    const std::string existing = m_folder.Write("a.pdf", "old");
+    const std::string fresh = m_folder / "fresh.pdf";
+    const struct {
+        const char* step;
+        std::string output;
+        // The settings, whether the printer writes, the toolkit's exit status.
+        void (*arrange)(ConversionSettings&, bool&, int&);
+        std::string reason;
+    } cases[] = {
+        {"the conversion", fresh, [](ConversionSettings&, bool& printed, int&) { printed = false; },
+         "the printer wrote no file within 120 s"},
+        {"the document information", fresh,
+         [](ConversionSettings& settings, bool&, int& toolStatus) {
+             settings.title = "T";
+             toolStatus = 1;
+         },
+         "the toolkit could not write the title, author, subject and keywords"},
+        {"the merge", existing,
+         [](ConversionSettings& settings, bool&, int& toolStatus) {
+             settings.collisionMode = CollisionMode::kAppend;
+             toolStatus = 1;
+         },
+         "its pages could not be merged into " + existing + ", which stays as it was"},
+        {"an unknown save mode", existing,
+         [](ConversionSettings& settings, bool&, int&) {
+             settings.collisionMode = static_cast<CollisionMode>(7);
+         },
+         existing + " exists and -p 7 names no way to deal with it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        m_settings = {};
+        m_conversionSucceeds = true;
+        m_toolStatus = 0;
+        c.arrange(m_settings, m_conversionSucceeds, m_toolStatus);
+        EXPECT_EQ(Run({{"in dir/x \"1\".doc", c.output}}),
+                  "in dir/x \"1\".doc ==> " + c.output + ", result=0\n");
+        EXPECT_EQ(m_errors,
+                  contract::FormatFailureLine({"in dir/x \"1\".doc", c.output, c.reason}));
+        EXPECT_EQ(ReadFile(existing), "old");
+    }
+    // A job that converts writes nothing on standard error.
+    m_settings = {};
+    m_conversionSucceeds = true;
+    m_toolStatus = 0;
+    Run({{"y.doc", fresh}});
+    EXPECT_EQ(m_errors, "");
+}
+
 TEST_F(ConversionLoopTest, JobsThatCannotNameAWorkingOutputFailAtOnce) {
     const std::string existing = m_folder.Write("r.pdf", "old");
     m_settings.collisionMode = static_cast<CollisionMode>(7);
@@ -272,6 +341,8 @@ TEST_F(ConversionLoopTest, JobsThatCannotNameAWorkingOutputFailAtOnce) {
     }
     m_settings.collisionMode = CollisionMode::kRename;
     EXPECT_EQ(Run({{"z.doc", existing}}, &result), "z.doc ==> " + existing + ", result=0\n");
+    EXPECT_EQ(m_errors, contract::FormatFailureLine(
+                            {"z.doc", existing, "no free name was found beside " + existing}));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_conversions.size(), 1u);
     EXPECT_EQ(ReadFile(existing), "old");
@@ -342,9 +413,10 @@ TEST_F(ConversionLoopTest, AFreeNameIsReservedBeforePrintingAndGivenBackOnFailur
     bool reservedWhilePrinting = false;
     JobServices services = Services(stdout);
     services.output = std::tmpfile();
-    services.convert = [&](const std::string&, const std::string& working) {
+    services.convert = [&](const std::string& input, const std::string& working) {
         reservedWhilePrinting = platform::PathExists(working) && working == m_folder / "a000.pdf";
-        return 0;  // nothing printed
+        // Nothing printed.
+        return std::optional<contract::ConversionFailure>{{"print", input, "no file"}};
     };
     EXPECT_EQ(RunJobs({{"x.doc", existing}}, m_settings, services), 0);
     std::fclose(services.output);

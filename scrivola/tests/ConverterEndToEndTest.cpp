@@ -102,6 +102,18 @@ class ConverterEndToEndTest : public ::testing::Test {
         return RunCommand(arguments);
     }
 
+    // Standard output alone; standard error goes to `errors`.
+    RunResult ScrivolaApart(const std::vector<std::string>& arguments, std::string& errors) {
+        const std::string errorFile = m_folder / "stderr.txt";
+        std::vector<std::string> command = {
+            "sh", "-c",      "f=$1; shift; exec setsid --wait \"$@\" 2>\"$f\"",
+            "sh", errorFile, Program("scrivola")};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        RunResult run = RunCommand(command);
+        errors = ReadFile(errorFile);
+        return run;
+    }
+
     void ExpectSoundPdf(const std::string& pdf) {
         EXPECT_EQ(RunCommand({"qpdf", "--check", pdf}).exitStatus, 0) << pdf;
     }
@@ -174,6 +186,41 @@ TEST_F(ConverterEndToEndTest, DamagedExistingOutputStaysAsItWasOnAppend) {
     ExpectNoTemporaryLeftovers();
 }
 
+// A document that cannot be converted: standard output says result=0 as it
+// always did, and standard error names the document and why.
+TEST_F(ConverterEndToEndTest, ADamagedDocumentFailsWithItsReasonOnStandardError) {
+    std::string randomBytes(4096, '\0');
+    unsigned state = 12345;
+    for (char& byte : randomBytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", randomBytes,
+         "the document is damaged, or it is no .docx document (its first bytes are not those of "
+         "one)"},
+        // A zip header passes the first look; LibreOffice itself gives up.
+        {"a damaged archive", std::string("PK\x03\x04", 4) + randomBytes,
+         "LibreOffice cannot open this document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = m_folder.Write("my docs/damaged.docx", c.bytes);
+        const std::string output = m_folder / "x.pdf";
+        std::string errors;
+        const RunResult run = ScrivolaApart({"-i", damaged, "-o", output}, errors);
+        EXPECT_EQ(run.output, damaged + " ==> " + output + ", result=0\n");
+        EXPECT_EQ(errors, damaged + " ==> " + output + ", failed: " + c.reason + "\n");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_FALSE(platform::PathExists(output));
+    }
+    ExpectNoTemporaryLeftovers();
+}
+
 TEST_F(ConverterEndToEndTest, DocumentInformationWithQuotesAndNonAscii) {
     const std::string output = m_docs + "/r\xc3\xa9sum\xc3\xa9 \"final\".pdf";
     const RunResult run = Scrivola({"-t", "He said \"yes\" \\o/", "-a", "Zo\xc3\xab \xc3\x9cnal",
@@ -233,8 +280,10 @@ TEST_F(ConverterEndToEndTest, UnsupportedFormatIsReportedOnTheResultLine) {
     const std::string page = Document("page.htm", "<p>web</p>");
     const std::string output = m_folder / "page.pdf";
     const RunResult run = Scrivola({"-i", page, "-o", output});
+    // Both streams in one: the failure line follows the result line.
     EXPECT_EQ(run.output, "Doesn't support this format at the moment!" + page + " ==> " + output +
-                              ", result=0\n");
+                              ", result=0\n" + page + " ==> " + output +
+                              ", failed: documents of this format are not supported\n");
     EXPECT_NE(run.exitStatus, 0);
     EXPECT_FALSE(platform::PathExists(output));
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "contract/ToolkitRequest.h"
+
 namespace pdftool {
 
 // Document information to write. An empty value leaves that entry as it is.
@@ -18,7 +20,7 @@ struct DocumentInfoUpdate {
     }
 };
 
-enum class MergePosition { BeforeFirstPage, AfterLastPage };
+using contract::MergePosition;
 
 struct PageMergeRequest {
     std::string sourcePath;
@@ -43,8 +45,9 @@ struct ParsedCommandLine {
 // Parses the arguments after the program name.
 ParsedCommandLine ParseToolArguments(const std::vector<std::string>& args);
 
-// The value of "-*": "1|0|FILE" inserts FILE's pages before the first page,
-// a bare "FILE" appends them. Empty means nothing to merge.
+// The value of "-*" (contract::ParsePagesValue): the insert prefix puts
+// FILE's pages before the first page, a bare "FILE" appends them. Empty
+// means nothing to merge.
 std::optional<PageMergeRequest> ParseMergeValue(const std::string& value);
 
 std::string UsageText();

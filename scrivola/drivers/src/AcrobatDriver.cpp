@@ -7,22 +7,27 @@
 
 namespace scrivola {
 
-int PrintWithAcrobat(const std::string& input) {
+DriverResult PrintWithAcrobat(const std::string& input) {
     using namespace drivers;
     using namespace office::acrobat;
+    // The viewer answers open and print with false alone; its reason stays
+    // on its side.
+    const auto failure = [&input](const char* step, const char* reason) {
+        return contract::ConversionFailure{step, input, reason};
+    };
     return RunApplicationDriver(
-        "AcroExch.App",
-        [&input](Dispatch&) {
+        "AcroExch.App", input,
+        [&input, &failure](Dispatch&) -> DriverResult {
             DispatchPtr window = platform::automation::CreateObject("AcroExch.AVDoc");
             if (!window) {
-                return 0;
+                return failure("start AcroExch.AVDoc", "the PDF viewer is not available");
             }
             const bool opened =
                 CallMethod(*window, kAVDocOpen, {Variant::BStr(input), Variant::BStr("")})
                     .Value()
                     .AsBool();
             if (!opened) {
-                return 0;
+                return failure("open", "the PDF viewer cannot open this document");
             }
             DispatchPtr document = ObjectFrom(CallMethod(*window, kAVDocGetPDDoc, {}));
             const std::int32_t pageCount =
@@ -38,7 +43,10 @@ int PrintWithAcrobat(const std::string& input) {
                                      .AsBool();
             // True: close without saving.
             CallMethod(*window, kAVDocClose, {Variant::Bool(true)});
-            return printed ? 1 : 0;
+            if (!printed) {
+                return failure("print", "the PDF viewer could not print it");
+            }
+            return std::nullopt;
         },
         [](Dispatch& application) { CallMethod(application, kAppExit, {}); });
 }

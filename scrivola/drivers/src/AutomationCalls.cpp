@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "DriverArguments.h"
+#include "office/ServerFailure.h"
 #include "platform/DebugLog.h"
 
 namespace scrivola::drivers {
@@ -52,29 +53,44 @@ void NoteFailure(const std::string& progId, const char* step, const std::excepti
     platform::OutputDebugText(progId + ": " + step + " failed: " + error.what() + "\n");
 }
 
+// The failure a call threw: the server's own when it gave one (naming the
+// document where it did not), else the error's description for `step`.
+contract::ConversionFailure FailureOf(const std::exception& error, const std::string& step,
+                                      const std::string& input) {
+    if (const auto* server = dynamic_cast<const office::ServerFailure*>(&error)) {
+        contract::ConversionFailure failure = server->Failure();
+        if (failure.document.empty()) {
+            failure.document = input;
+        }
+        return failure;
+    }
+    return {step, input, error.what()};
+}
+
 }  // namespace
 
-int RunApplicationDriver(const std::string& progId,
-                         const std::function<int(Dispatch& application)>& sequence,
-                         const std::function<void(Dispatch& application)>& quit) {
+DriverResult RunApplicationDriver(
+    const std::string& progId, const std::string& input,
+    const std::function<DriverResult(Dispatch& application)>& sequence,
+    const std::function<void(Dispatch& application)>& quit) {
     DispatchPtr application;
     try {
         application = platform::automation::CreateObject(progId);
     } catch (const std::exception& error) {
         NoteFailure(progId, "creation", error);
-        return 0;
+        return FailureOf(error, "start " + progId, input);
     }
     if (!application) {
-        return 0;
+        return contract::ConversionFailure{"start " + progId, input, progId + " is not available"};
     }
 
-    int result = 0;
+    DriverResult result;
     try {
         result = sequence(*application);
     } catch (const std::exception& error) {
         // Objects the sequence obtained were released as it unwound.
         NoteFailure(progId, "printing", error);
-        result = 0;
+        result = FailureOf(error, "print", input);
     }
 
     try {

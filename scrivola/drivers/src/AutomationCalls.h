@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/ApplicationDrivers.h"
 #include "platform/Automation.h"
 
 namespace scrivola::drivers {
@@ -30,11 +31,12 @@ std::vector<Variant> ByReference(const std::vector<Variant>& values);
 std::vector<Variant> WithMissing(std::vector<Variant> values, std::size_t count);
 
 // Creates the application, runs `sequence` under an error guard, then makes
-// the quit call and releases the application whatever happened. 0 when the
-// application cannot be created or any call fails, else what `sequence`
-// returned.
-int RunApplicationDriver(const std::string& progId,
-                         const std::function<int(Dispatch& application)>& sequence,
-                         const std::function<void(Dispatch& application)>& quit);
+// the quit call and releases the application whatever happened. The failure
+// when the application cannot be created or a call fails (a failure of the
+// quit call changes nothing), else what `sequence` returned.
+DriverResult RunApplicationDriver(
+    const std::string& progId, const std::string& input,
+    const std::function<DriverResult(Dispatch& application)>& sequence,
+    const std::function<void(Dispatch& application)>& quit);
 
 }  // namespace scrivola::drivers

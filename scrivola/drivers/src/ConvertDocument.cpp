@@ -25,37 +25,47 @@ void ReportUnwritablePrinterSettings() {
 
 }  // namespace
 
-int ConvertDocument(const std::string& input, const std::string& workingOutput,
-                    platform::Clock& clock) {
+DriverResult ConvertDocument(const std::string& input, const std::string& workingOutput,
+                             platform::Clock& clock) {
+    const auto failure = [&input](const char* step, std::string reason) {
+        return contract::ConversionFailure{step, input, std::move(reason)};
+    };
     if (!platform::GetFileStatus(input)) {
-        return 0;
+        return failure("open", "the document does not exist or cannot be reached");
     }
     PrinterJobLock lock;
     if (!lock.Held()) {
-        return 0;
+        return failure("prepare the printer",
+                       "the printer lock " + PrinterJobLockPath() + " cannot be taken");
     }
     // A path the printer cannot be given would send the job elsewhere.
     PrinterJobValues previousPrinterValues;
     if (!ConfigurePrinterForJob(workingOutput, &previousPrinterValues)) {
-        if (AbsoluteOutputPath(workingOutput).size() <= kPrinterTextCapacity) {
-            ReportUnwritablePrinterSettings();
+        if (AbsoluteOutputPath(workingOutput).size() > kPrinterTextCapacity) {
+            return failure("prepare the printer",
+                           "the output path is longer than the printer takes (" +
+                               std::to_string(kPrinterTextCapacity) + " bytes)");
         }
-        return 0;
+        ReportUnwritablePrinterSettings();
+        return failure("prepare the printer", "the virtual printer's settings cannot be written");
     }
     std::string savedPrinter = SelectVirtualPrinter();
     // A file already at the path (an earlier output) is not this job's result.
     const std::optional<platform::FileStamp> before = platform::StampOf(workingOutput);
     // The servers print in the foreground: the print call returns when the
     // printer has ended.
-    const int result = PrintDocument(input) != 0
-                           ? WaitForOutput(workingOutput, before, clock, PrinterState::Finished)
-                           : 0;
+    DriverResult result = PrintDocument(input);
+    if (!result && !WaitForOutput(workingOutput, before, clock, PrinterState::Finished)) {
+        result =
+            failure("wait for the printer", "the printer wrote no file within " +
+                                                std::to_string(kOutputTimeoutMs / 1000) + " s");
+    }
     RestoreDefaultPrinter(savedPrinter);
     RestorePrinterAfterJob(previousPrinterValues);
     return result;
 }
 
-int ConvertDocument(const std::string& input, const std::string& workingOutput) {
+DriverResult ConvertDocument(const std::string& input, const std::string& workingOutput) {
     return ConvertDocument(input, workingOutput, platform::SystemClock());
 }
 

@@ -8,12 +8,12 @@
 
 namespace scrivola {
 
-int PrintWithExcel(const std::string& input) {
+DriverResult PrintWithExcel(const std::string& input) {
     using namespace drivers;
     using namespace office::excel;
     return RunApplicationDriver(
-        "Excel.Application",
-        [&input](Dispatch& application) {
+        "Excel.Application", input,
+        [&input](Dispatch& application) -> DriverResult {
             const Variant printer = Variant::BStr(kVirtualPrinterName);
             const Variant& no = NoArgument();
             const Variant& yes = YesArgument();
@@ -33,7 +33,7 @@ int PrintWithExcel(const std::string& input) {
             CallMethod(*worksheets, kWorksheetsPrintOut,
                        {missing, missing, missing, no, printer, missing, missing});
             CallMethod(*workbooks, kWorkbooksClose, {});
-            return 1;
+            return std::nullopt;
         },
         [](Dispatch& application) { CallMethod(application, kQuit, {}); });
 }

@@ -30,7 +30,7 @@ DocumentDriver ChooseDriver(std::string_view input) {
     return DocumentDriver::None;
 }
 
-int PrintDocument(const std::string& input) {
+DriverResult PrintDocument(const std::string& input) {
     switch (ChooseDriver(input)) {
         case DocumentDriver::Word:
             return PrintWithWord(input);
@@ -46,11 +46,12 @@ int PrintDocument(const std::string& input) {
             // No line end: the job's result line follows on the same line.
             std::fputs(kUnsupportedFormatMessage, stdout);
             std::fflush(stdout);
-            return 0;
+            break;
         case DocumentDriver::None:
             break;
     }
-    return 0;
+    return contract::ConversionFailure{"choose the application", input,
+                                       "documents of this format are not supported"};
 }
 
 }  // namespace scrivola

@@ -8,12 +8,12 @@
 
 namespace scrivola {
 
-int PrintWithPowerPoint(const std::string& input) {
+DriverResult PrintWithPowerPoint(const std::string& input) {
     using namespace drivers;
     using namespace office::powerpoint;
     return RunApplicationDriver(
-        "PowerPoint.Application",
-        [&input](Dispatch& application) {
+        "PowerPoint.Application", input,
+        [&input](Dispatch& application) -> DriverResult {
             DispatchPtr presentations = ObjectFrom(GetProperty(application, kPresentations));
             // ReadOnly, Untitled, WithWindow.
             DispatchPtr presentation = ObjectFrom(
@@ -32,7 +32,7 @@ int PrintWithPowerPoint(const std::string& input) {
                             Variant::I4(1), Variant::I4(0)});
             }
             CallMethod(*presentation, kClose, {});
-            return 1;
+            return std::nullopt;
         },
         [](Dispatch& application) { CallMethod(application, kQuit, {}); });
 }

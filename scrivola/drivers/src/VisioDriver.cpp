@@ -18,12 +18,12 @@ static_assert(std::size(kDocumentSettingValues) == std::size(office::visio::kDoc
 
 }  // namespace
 
-int PrintWithVisio(const std::string& input) {
+DriverResult PrintWithVisio(const std::string& input) {
     using namespace drivers;
     using namespace office::visio;
     return RunApplicationDriver(
-        "Visio.Application",
-        [&input](Dispatch& application) {
+        "Visio.Application", input,
+        [&input](Dispatch& application) -> DriverResult {
             PutProperty(application, kVisibility, Variant::Bool(false));
             DispatchPtr documents = ObjectFrom(GetProperty(application, kDocuments));
             DispatchPtr document =
@@ -36,7 +36,7 @@ int PrintWithVisio(const std::string& input) {
             CallMethod(*document, kPrint, {});
             PutProperty(*document, kSaved, Variant::I2(1));
             CallMethod(*document, kClose, {});
-            return 1;
+            return std::nullopt;
         },
         [](Dispatch& application) { CallMethod(application, kQuit, {}); });
 }

@@ -9,12 +9,12 @@
 
 namespace scrivola {
 
-int PrintWithWord(const std::string& input) {
+DriverResult PrintWithWord(const std::string& input) {
     using namespace drivers;
     using namespace office::word;
     return RunApplicationDriver(
-        "Word.Application",
-        [&input](Dispatch& application) {
+        "Word.Application", input,
+        [&input](Dispatch& application) -> DriverResult {
             const Variant path = Variant::BStr(input);
             DispatchPtr documents = ObjectFrom(GetProperty(application, kDocuments));
             DispatchPtr document = ObjectFrom(
@@ -24,7 +24,7 @@ int PrintWithWord(const std::string& input) {
             PutProperty(application, kActivePrinter, Variant::BStr(kVirtualPrinterName));
             CallMethod(application, kPrintOut, ByReference(WithMissing({NoArgument()}, 14)));
             CallMethod(*document, kDocumentClose, ByReference(WithMissing({NoArgument()}, 2)));
-            return 1;
+            return std::nullopt;
         },
         [](Dispatch& application) {
             CallMethod(application, kQuit, ByReference({NoArgument(), NoArgument(), NoArgument()}));

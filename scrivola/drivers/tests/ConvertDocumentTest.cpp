@@ -88,7 +88,7 @@ TEST_F(ConvertDocumentTest, PrintsThroughTheVirtualPrinterAndRestoresItsSettings
         std::ofstream(output) << "%PDF-";
     });
     ScopedClass word("Word.Application", testing::HandOut(std::move(app)));
-    EXPECT_EQ(ConvertDocument(input, output, clock), 1);
+    EXPECT_EQ(ConvertDocument(input, output, clock), std::nullopt);
     EXPECT_EQ(log->calls.back(), "app.Method 1105 [ref(I2:0), ref(I2:0), ref(I2:0)]");
     EXPECT_EQ(whilePrinting.AutomaticDirectory, output);
     EXPECT_EQ(whilePrinting.AutomaticOutput, 1);
@@ -114,7 +114,10 @@ TEST_F(ConvertDocumentTest, VirtualPrinterIsTheDefaultWhileTheApplicationPrints)
     std::optional<std::string> defaultWhilePrinting;
     app->OnCall(302, InvokeKind::Method, [&] { defaultWhilePrinting = DefaultPrinter(); });
     ScopedClass word("Word.Application", testing::HandOut(std::move(app)));
-    EXPECT_EQ(ConvertDocument(input, output, clock), 0);  // nothing was written
+    // Nothing was written.
+    EXPECT_EQ(ConvertDocument(input, output, clock),
+              (contract::ConversionFailure{"wait for the printer", input,
+                                           "the printer wrote no file within 120 s"}));
     EXPECT_EQ(defaultWhilePrinting, kVirtualPrinterName);
     EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
 }
@@ -123,7 +126,7 @@ TEST_F(ConvertDocumentTest, AnEarlierOutputOfTheSameNameIsNotThisJobsResult) {
     testsupport::WriteFile(output, "%PDF-1.4 an earlier output");
     auto log = std::make_shared<CallLog>();
     ScopedClass word("Word.Application", testing::HandOut(WordThatPrints(log, false)));
-    EXPECT_EQ(ConvertDocument(input, output, clock), 0);
+    ASSERT_TRUE(ConvertDocument(input, output, clock));
     EXPECT_EQ(testsupport::ReadFile(output), "%PDF-1.4 an earlier output");
 }
 
@@ -134,12 +137,23 @@ TEST_F(ConvertDocumentTest, JobsThatCannotRunChangeNothingAndStartNothing) {
         const char* name;
         std::string input;
         std::string output;
-    } cases[] = {{"missing input", missing, output}, {"output too long", input, overlong}};
+        contract::ConversionFailure failure;
+    } cases[] = {
+        {"missing input",
+         missing,
+         output,
+         {"open", missing, "the document does not exist or cannot be reached"}},
+        {"output too long",
+         input,
+         overlong,
+         {"prepare the printer", input,
+          "the output path is longer than the printer takes (255 bytes)"}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto log = std::make_shared<CallLog>();
         ScopedClass word("Word.Application", testing::HandOut(WordThatPrints(log)));
-        EXPECT_EQ(ConvertDocument(c.input, c.output, clock), 0);
+        EXPECT_EQ(ConvertDocument(c.input, c.output, clock), c.failure);
         EXPECT_TRUE(log->calls.empty());
         EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
         EXPECT_FALSE(platform::Registry::CurrentUser().KeyExists(kPrinterSettingsKey));
@@ -150,7 +164,8 @@ TEST_F(ConvertDocumentTest, FailedDriverGivesZeroWithoutWaiting) {
     auto log = std::make_shared<CallLog>();
     log->failAtCall = 1;  // Documents.Open
     ScopedClass word("Word.Application", testing::HandOut(WordThatPrints(log)));
-    EXPECT_EQ(ConvertDocument(input, output, clock), 0);
+    EXPECT_EQ(ConvertDocument(input, output, clock),
+              (contract::ConversionFailure{"print", input, "failing on purpose"}));
     EXPECT_EQ(clock.TotalSleptMs(), 0u);
     EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
 }
@@ -159,7 +174,7 @@ TEST_F(ConvertDocumentTest, WebPageWritesTheMessageAndRestoresThePrinter) {
     const std::string page = folder.Path("page.html");
     std::ofstream(page) << "<html></html>";
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(ConvertDocument(page, output, clock), 0);
+    ASSERT_TRUE(ConvertDocument(page, output, clock));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Doesn't support this format at the moment!");
     EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
@@ -169,7 +184,10 @@ TEST_F(ConvertDocumentTest, AJobWithoutThePrinterLockDoesNotRun) {
     ASSERT_TRUE(platform::CreateDirectories(PrinterJobLockPath()));  // cannot be opened
     auto log = std::make_shared<CallLog>();
     ScopedClass word("Word.Application", testing::HandOut(WordThatPrints(log)));
-    EXPECT_EQ(ConvertDocument(input, output, clock), 0);
+    const DriverResult failure = ConvertDocument(input, output, clock);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->step, "prepare the printer");
+    EXPECT_NE(failure->reason.find(PrinterJobLockPath()), std::string::npos) << failure->reason;
     EXPECT_TRUE(log->calls.empty());
     EXPECT_FALSE(platform::PathExists(output));
     EXPECT_EQ(DefaultPrinter(), kOtherPrinter);
@@ -181,19 +199,22 @@ TEST_F(ConvertDocumentTest, SecondConversionWaitsForThePrinterLock) {
     auto held = std::make_unique<PrinterJobLock>();
     ASSERT_TRUE(held->Held());
 
-    std::atomic<int> result{-1};
+    std::atomic<bool> done{false};
+    DriverResult result;
     std::thread other([&] {
         platform::automation::Initialize();
         platform::FakeClock otherClock;
         result = ConvertDocument(input, output, otherClock);
         platform::automation::Uninitialize();
+        done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(done);
     EXPECT_FALSE(platform::Registry::CurrentUser().KeyExists(kPrinterSettingsKey));
     held.reset();
     other.join();
-    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(result, std::nullopt);
 }
 
 }  // namespace

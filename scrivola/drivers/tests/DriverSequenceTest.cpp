@@ -8,6 +8,7 @@
 
 #include "RecordingServer.h"
 #include "drivers/ApplicationDrivers.h"
+#include "office/ServerFailure.h"
 
 namespace scrivola {
 namespace {
@@ -35,7 +36,7 @@ using Builder = std::function<std::shared_ptr<RecordingServer>(const std::shared
 
 struct DriverCase {
     const char* name;
-    std::function<int(const std::string&)> driver;
+    std::function<DriverResult(const std::string&)> driver;
     std::vector<std::pair<std::string, Builder>> classes;  // created in this order
     std::vector<std::string> calls;                        // the last one quits
 };
@@ -151,7 +152,7 @@ class DriverSequenceTest : public ::testing::TestWithParam<DriverCase> {
     void TearDown() override { platform::automation::Uninitialize(); }
 
     // Runs the driver with fresh servers; the log's `failAtCall` is set first.
-    int Run(const std::shared_ptr<CallLog>& log) {
+    DriverResult Run(const std::shared_ptr<CallLog>& log) {
         std::vector<std::unique_ptr<ScopedClass>> classes;
         for (const auto& [progId, build] : GetParam().classes) {
             classes.push_back(std::make_unique<ScopedClass>(progId, HandOut(build(log))));
@@ -162,7 +163,7 @@ class DriverSequenceTest : public ::testing::TestWithParam<DriverCase> {
 
 TEST_P(DriverSequenceTest, MakesEveryCallInOrderAndQuits) {
     auto log = std::make_shared<CallLog>();
-    EXPECT_EQ(Run(log), 1);
+    EXPECT_EQ(Run(log), std::nullopt);
     EXPECT_EQ(log->calls, GetParam().calls);
     EXPECT_TRUE(log->AllReleased());
 }
@@ -173,7 +174,8 @@ TEST_P(DriverSequenceTest, AFailingCallEndsTheSequenceButStillQuitsAndReleases) 
         SCOPED_TRACE("failing call: " + expected[failing]);
         auto log = std::make_shared<CallLog>();
         log->failAtCall = failing;
-        EXPECT_EQ(Run(log), 0);
+        // The call's own description is the reason; the driver names the document.
+        EXPECT_EQ(Run(log), (contract::ConversionFailure{"print", kInput, "failing on purpose"}));
         std::vector<std::string> calls(expected.begin(), expected.begin() + failing + 1);
         calls.push_back(expected.back());
         EXPECT_EQ(log->calls, calls);
@@ -184,15 +186,40 @@ TEST_P(DriverSequenceTest, AFailingCallEndsTheSequenceButStillQuitsAndReleases) 
 TEST_P(DriverSequenceTest, AFailingQuitKeepsTheResult) {
     auto log = std::make_shared<CallLog>();
     log->failAtCall = GetParam().calls.size() - 1;
-    EXPECT_EQ(Run(log), 1);
+    EXPECT_EQ(Run(log), std::nullopt);
     EXPECT_TRUE(log->AllReleased());
 }
 
-TEST_P(DriverSequenceTest, AnApplicationThatIsNotInstalledGivesZeroAndNoCalls) {
+TEST_P(DriverSequenceTest, AnApplicationThatIsNotInstalledFailsAndMakesNoCalls) {
     auto log = std::make_shared<CallLog>();
-    ScopedClass missing(GetParam().classes.front().first, testing::NotInstalled());
-    EXPECT_EQ(GetParam().driver(kInput), 0);
+    const std::string progId = GetParam().classes.front().first;
+    ScopedClass missing(progId, testing::NotInstalled());
+    EXPECT_EQ(GetParam().driver(kInput),
+              (contract::ConversionFailure{"start " + progId, kInput, "not installed"}));
     EXPECT_TRUE(log->calls.empty());
+}
+
+// A server that failed for a reason of its own hands the driver the whole
+// failure; the driver only adds the document where the server did not know it.
+TEST_P(DriverSequenceTest, AServersFailureReachesTheDriversResultWhole) {
+    const std::vector<std::string>& calls = GetParam().calls;
+    const std::string secondCall = calls[1];
+    const std::string object = secondCall.substr(0, secondCall.find('.'));
+    for (const std::string& document : {std::string(), std::string("/elsewhere/b.doc")}) {
+        SCOPED_TRACE(document.empty() ? "without a document" : "with a document");
+        auto log = std::make_shared<CallLog>();
+        log->failWith = [document] {
+            throw office::ServerFailure(
+                {"render", document, "LibreOffice cannot open this document"});
+        };
+        log->failAtCall = 1;
+        EXPECT_EQ(Run(log),
+                  (contract::ConversionFailure{"render", document.empty() ? kInput : document,
+                                               "LibreOffice cannot open this document"}))
+            << object;
+        EXPECT_EQ(log->calls.back(), calls.back());  // still quits
+        EXPECT_TRUE(log->AllReleased());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverSequenceTest, ::testing::ValuesIn(DriverCases()),
@@ -207,33 +234,41 @@ class SpecialPathTest : public ::testing::Test {
 TEST_F(SpecialPathTest, PresentationWithoutSlidesPrintsNothingAndReportsOne) {
     auto log = std::make_shared<CallLog>();
     ScopedClass app("PowerPoint.Application", HandOut(PowerPointApp(log, 0)));
-    EXPECT_EQ(PrintWithPowerPoint(kInput), 1);
+    EXPECT_EQ(PrintWithPowerPoint(kInput), std::nullopt);
     ASSERT_GE(log->calls.size(), 3u);
     EXPECT_EQ(log->calls[log->calls.size() - 3], "slides.Get 11 []");
     EXPECT_EQ(log->calls[log->calls.size() - 2], "presentation.Method 2039 []");
     EXPECT_EQ(log->calls.back(), "app.Method 2021 []");
 }
 
-TEST_F(SpecialPathTest, PdfViewerFailuresGiveZeroAndStillExit) {
+TEST_F(SpecialPathTest, PdfViewerFailuresFailWithAReasonAndStillExit) {
     struct Case {
         const char* name;
         bool windowCreated;
         bool opens;
         bool prints;
         std::vector<std::string> tail;  // the last calls made
+        contract::ConversionFailure failure;
     };
     const Case cases[] = {
-        {"no document window", false, true, true, {"app.Method 1 []"}},
+        {"no document window",
+         false,
+         true,
+         true,
+         {"app.Method 1 []"},
+         {"print", "a.pdf", "not installed"}},
         {"open reports false",
          true,
          false,
          true,
-         {"window.Method 1 [BStr:a.pdf, BStr:]", "app.Method 1 []"}},
+         {"window.Method 1 [BStr:a.pdf, BStr:]", "app.Method 1 []"},
+         {"open", "a.pdf", "the PDF viewer cannot open this document"}},
         {"print reports false",
          true,
          true,
          false,
-         {"window.Method 6 [Bool:true]", "app.Method 1 []"}},
+         {"window.Method 6 [Bool:true]", "app.Method 1 []"},
+         {"print", "a.pdf", "the PDF viewer could not print it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +277,7 @@ TEST_F(SpecialPathTest, PdfViewerFailuresGiveZeroAndStillExit) {
         ScopedClass window("AcroExch.AVDoc", c.windowCreated
                                                  ? HandOut(AcrobatWindow(log, c.opens, c.prints))
                                                  : testing::NotInstalled());
-        EXPECT_EQ(PrintWithAcrobat("a.pdf"), 0);
+        EXPECT_EQ(PrintWithAcrobat("a.pdf"), c.failure);
         ASSERT_GE(log->calls.size(), c.tail.size());
         EXPECT_EQ(std::vector<std::string>(log->calls.end() - c.tail.size(), log->calls.end()),
                   c.tail);
@@ -257,7 +292,8 @@ TEST_F(SpecialPathTest, ACallAnsweringNoObjectCountsAsAFailure) {
     auto log = std::make_shared<CallLog>();
     auto app = RecordingServer::Make("app", log);  // Documents answers nothing
     ScopedClass word("Word.Application", HandOut(std::move(app)));
-    EXPECT_EQ(PrintWithWord("a.doc"), 0);
+    EXPECT_EQ(PrintWithWord("a.doc"),
+              (contract::ConversionFailure{"print", "a.doc", "variant is not of type DISPATCH"}));
     EXPECT_EQ(log->calls,
               (std::vector<std::string>{"app.Get 6 []",
                                         "app.Method 1105 [ref(I2:0), ref(I2:0), ref(I2:0)]"}));

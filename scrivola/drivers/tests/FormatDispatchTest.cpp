@@ -34,12 +34,13 @@ class PrintDocumentTest : public ::testing::Test {
     void TearDown() override { platform::automation::Uninitialize(); }
 };
 
-TEST_F(PrintDocumentTest, WebPageWritesTheMessageWithoutLineEndAndGivesZero) {
+TEST_F(PrintDocumentTest, WebPageWritesTheMessageWithoutLineEndAndFails) {
     ::testing::internal::CaptureStdout();
-    const int result = PrintDocument("page.html");
+    const DriverResult result = PrintDocument("page.html");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Doesn't support this format at the moment!");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, (contract::ConversionFailure{"choose the application", "page.html",
+                                                   "documents of this format are not supported"}));
 }
 
 TEST_F(PrintDocumentTest, UnknownExtensionIsSilentAndStartsNoApplication) {
@@ -52,7 +53,8 @@ TEST_F(PrintDocumentTest, UnknownExtensionIsSilentAndStartsNoApplication) {
     }
     for (const char* input : {"archive.zip", "setup.exe"}) {
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(PrintDocument(input), 0);
+        ASSERT_TRUE(PrintDocument(input));
+        EXPECT_EQ(PrintDocument(input)->reason, "documents of this format are not supported");
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     }
     EXPECT_TRUE(log->calls.empty());

@@ -61,6 +61,9 @@ Variant RecordingServer::Invoke(std::int32_t dispid, InvokeKind kind,
     line += "]";
     m_log->calls.push_back(line);
     if (m_log->failAtCall && *m_log->failAtCall == m_log->calls.size() - 1) {
+        if (m_log->failWith) {
+            m_log->failWith();
+        }
         throw AutomationError(platform::automation::DISP_E_EXCEPTION, "failing on purpose");
     }
     if (const auto action = m_actions.find({dispid, kind}); action != m_actions.end()) {

@@ -2,13 +2,16 @@
 // Automation objects that record every call made on them, answer with
 // prepared results, and fail on request at a chosen call.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "contract/ConversionFailure.h"
 #include "platform/Automation.h"
 
 namespace scrivola::testing {
@@ -24,6 +27,7 @@ std::string Describe(const Variant& value);
 struct CallLog {
     std::vector<std::string> calls;
     std::optional<std::size_t> failAtCall;         // index into calls
+    std::function<void()> failWith;                // throws; else an AutomationError
     std::vector<std::weak_ptr<Dispatch>> objects;  // every object handed out
     bool AllReleased() const;
 };
@@ -78,3 +82,12 @@ platform::automation::Factory HandOut(std::shared_ptr<RecordingServer> object);
 platform::automation::Factory NotInstalled();
 
 }  // namespace scrivola::testing
+
+namespace contract {
+
+// Failures show as text when a check fails.
+inline void PrintTo(const ConversionFailure& failure, std::ostream* out) {
+    *out << '{' << failure.step << " | " << failure.document << " | " << failure.reason << '}';
+}
+
+}  // namespace contract

@@ -10,11 +10,11 @@
 
 namespace scrivola {
 
-// 1 when the working output exists after the wait, else 0. Two conversions
-// of one user queue behind a per-user lock, since they share the printer's
-// configuration and the default printer.
-int ConvertDocument(const std::string& input, const std::string& workingOutput);
-int ConvertDocument(const std::string& input, const std::string& workingOutput,
-                    platform::Clock& clock);
+// Nothing when the working output exists after the wait; else what failed
+// and why. Two conversions of one user queue behind a per-user lock, since
+// they share the printer's configuration and the default printer.
+DriverResult ConvertDocument(const std::string& input, const std::string& workingOutput);
+DriverResult ConvertDocument(const std::string& input, const std::string& workingOutput,
+                             platform::Clock& clock);
 
 }  // namespace scrivola

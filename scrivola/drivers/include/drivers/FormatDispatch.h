@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "drivers/ApplicationDrivers.h"
+
 namespace scrivola {
 
 inline constexpr char kUnsupportedFormatMessage[] = "Doesn't support this format at the moment!";
@@ -14,7 +16,7 @@ DocumentDriver ChooseDriver(std::string_view input);
 
 // Runs the chosen driver. A web page writes the unsupported-format message to
 // standard output (no line end, flushed); web pages and unknown extensions
-// give 0.
-int PrintDocument(const std::string& input);
+// fail.
+DriverResult PrintDocument(const std::string& input);
 
 }  // namespace scrivola

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace scrivola {
+namespace contract {
 
 inline constexpr char kOptionString[] = "j:t:a:k:i:o:w:h:b:z:c:q:r:v:p:V?";
 inline constexpr int kEndOfOptions = -1;
@@ -24,4 +24,4 @@ int NextOption(OptionScanner& scanner, int argc, const char* const* argv,
 // up to the first non-digit; no digits give 0. Out-of-range values saturate.
 std::int32_t ParseDecimalInteger(std::string_view text);
 
-}  // namespace scrivola
+}  // namespace contract

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace scrivola {
+namespace contract {
 namespace {
 
 // The option string's letters, with ':' marking a letter that takes a value.
@@ -76,4 +76,4 @@ std::int32_t ParseDecimalInteger(std::string_view text) {
     return static_cast<std::int32_t>(result);
 }
 
-}  // namespace scrivola
+}  // namespace contract
