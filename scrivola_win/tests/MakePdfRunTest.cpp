@@ -147,7 +147,8 @@ TEST_F(WinMakePdfRunTest, ADamagedDocumentIsListedWithItsReasonWhileTheOthersCon
     ASSERT_TRUE(failures.has_value()) << "one window lists what failed";
     ASSERT_EQ(failures->size(), 1u);
     EXPECT_EQ(failures->at(0).first, (docs / "failing.doc").string());
-    EXPECT_FALSE(failures->at(0).second.empty());
+    // The converter's own reason, from its standard error.
+    EXPECT_EQ(failures->at(0).second, "the test converter fails documents named \"fail\"");
     EXPECT_EQ(m_window->ProgressPos(), 0);
 }
 

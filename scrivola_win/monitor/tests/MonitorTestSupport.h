@@ -74,7 +74,7 @@ class FakeConverter : public monitor::MonitorConverter {
         runner::ConversionOutcome outcome;
         outcome.output = target;
         if (fs::path(input).filename().string().find("fail") != std::string::npos) {
-            outcome.reported = runner::ResultLine{input, target, 0};
+            outcome.reported = contract::ResultEvent{input, target, 0};
             outcome.written = platform::EntryStampOf(target);
             return outcome;
         }
@@ -83,7 +83,7 @@ class FakeConverter : public monitor::MonitorConverter {
         } else {
             WriteText(target, FakePdfOf(input));
         }
-        outcome.reported = runner::ResultLine{input, target, reportedResult};
+        outcome.reported = contract::ResultEvent{input, target, reportedResult};
         outcome.written = platform::EntryStampOf(target);
         if (afterConverting) {
             afterConverting(input, outcome);

@@ -11,11 +11,11 @@
 #include "PaperSizes.h"
 #include "ProgressText.h"
 #include "SetAsideOutput.h"
+#include "contract/ConverterEvents.h"
 #include "pdfcrypt/EncryptPDFFile.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/Shell.h"
 #include "runner/ConverterCommandLine.h"
 #include "runner/FreeName.h"
@@ -349,6 +349,13 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
         return outcome;
     }
     ConverterOptions options = settings.options;
+    if (!CollisionModeFor(options.destinationMode)) {
+        // No converter mode says what to do with an existing output.
+        const std::string mode = std::to_string(static_cast<int>(options.destinationMode));
+        DebugNote("Conversion refused, unknown destination mode " + mode + ": " + inputPath);
+        outcome.refusal = "the settings hold an unknown destination mode (" + mode + ")";
+        return outcome;
+    }
     std::string output = outputPath;
     bool reserved = false;
     std::optional<SetAsideOutput> previousOutput;
@@ -375,26 +382,37 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
         }
     }
     outcome.output = output;
-    ResultLineReader results;
-    const std::string commandLine =
-        BuildConverterCommandLine(settings.converterPath, output, inputPath, options);
+    const std::optional<contract::ConversionRequest> request =
+        MakeConversionRequest(output, inputPath, options);
+    if (!request) {
+        return outcome;  // the mode was looked at above
+    }
+    contract::EventReader standardOutput;
+    contract::EventReader standardError;
     const ChildRun run = RunChildWithOutput(
-        platform::SplitCommandLine(commandLine),
-        [this, &results](std::string_view chunk) {
-            results.Feed(chunk);
+        contract::ToArguments(settings.converterPath, *request),
+        [this, &standardOutput](std::string_view chunk) {
+            standardOutput.Feed(chunk);
             HandleConverterOutput(chunk);
         },
-        [](std::string_view chunk) { Echo(chunk); }, stop);
+        [&standardError](std::string_view chunk) {
+            standardError.Feed(chunk);
+            Echo(chunk);
+        },
+        stop);
     if (run == ChildRun::kNotStarted) {
-        DebugNote("The converter could not be started: " + commandLine);
+        DebugNote("The converter could not be started: " +
+                  contract::ToCommandLine(settings.converterPath, *request));
         outcome.run = ConverterRun::kNotStarted;
     } else {
         outcome.run =
             stop != nullptr && stop->Stopped() ? ConverterRun::kStopped : ConverterRun::kRan;
     }
-    results.Finish();
-    outcome.results = results.Lines();
-    outcome.reported = ResultFor(outcome.results, inputPath);
+    standardOutput.Finish();
+    standardError.Finish();
+    outcome.results = standardOutput.Results();
+    outcome.failures = standardError.Failures();
+    outcome.reported = contract::ResultFor(outcome.results, inputPath);
     if (previousOutput && previousOutput->Settle()) {
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
         return outcome;

@@ -1,21 +1,13 @@
 #pragma once
-// Reading the converter's progress lines and the bar positions Make PDF
-// steps through.
+// The bar positions the converter's progress lines and Make PDF's steps
+// ask for.
 #include <optional>
 #include <string_view>
 
 namespace runner {
 
-// What the converter writes before each percentage.
-inline constexpr std::string_view kProgressPrefix = "Folivosoft Inc: ";
-
-// The number after the first progress prefix in a chunk of output (blanks
-// skipped, optional sign, digits; no digits give 0), or nothing when the
-// chunk holds no prefix. Later progress lines of the same chunk are ignored.
-std::optional<long long> FirstProgressNumber(std::string_view chunk);
-
-// The bar position a chunk asks for: the first progress number when it
-// lies within 0..100.
+// The bar position a chunk asks for: the chunk's first progress number
+// (contract::FirstProgressNumber) when it lies within 0..100.
 std::optional<int> ProgressPositionOf(std::string_view chunk);
 
 // Bar position before step i of n: (i * 100 + 99) / n, so four steps show

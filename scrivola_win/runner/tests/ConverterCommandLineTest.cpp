@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/ConversionRequest.h"
 #include "platform/Process.h"
 #include "runner/ConverterCommandLine.h"
 
@@ -14,7 +15,9 @@ constexpr std::string_view kInput = "/home/u/Docs/a.doc";
 constexpr std::string_view kOutput = "/home/u/Docs/a.pdf";
 
 std::string Build(const ConverterOptions& options) {
-    return BuildConverterCommandLine(kConverter, kOutput, kInput, options);
+    const std::optional<contract::ConversionRequest> request =
+        MakeConversionRequest(kOutput, kInput, options);
+    return request ? contract::ToCommandLine(kConverter, *request) : "<no request>";
 }
 
 TEST(ConverterCommandLine, DefaultsGiveTheClassicCommandLine) {
@@ -42,10 +45,11 @@ TEST(ConverterCommandLine, EachSettingChangesItsOwnOption) {
          " -p 0 -w 595 -h 842 -b 1 -r 300"},
         {"colour 1", With([](ConverterOptions& o) { o.colorIndex = 1; }),
          " -p 0 -w 595 -h 842 -b 2 -r 300"},
+        // No colour of the table: the converter's usual colour, said outright.
         {"colour 3", With([](ConverterOptions& o) { o.colorIndex = 3; }),
-         " -p 0 -w 595 -h 842 -r 300"},
+         " -p 0 -w 595 -h 842 -b 3 -r 300"},
         {"colour -1", With([](ConverterOptions& o) { o.colorIndex = -1; }),
-         " -p 0 -w 595 -h 842 -r 300"},
+         " -p 0 -w 595 -h 842 -b 3 -r 300"},
         {"dpi in other case", With([](ConverterOptions& o) { o.dpi = "Default"; }),
          " -p 0 -w 595 -h 842 -b 3 -r 300"},
         {"dpi empty", With([](ConverterOptions& o) { o.dpi = ""; }),
@@ -66,10 +70,10 @@ TEST(ConverterCommandLine, EachSettingChangesItsOwnOption) {
              o.destinationMode = scrivola_win::DestinationMode::kFreeName;
          }),
          " -p 3 -w 595 -h 842 -b 3 -r 300"},
-        {"destination 7 as read", With([](ConverterOptions& o) {
-             o.destinationMode = static_cast<scrivola_win::DestinationMode>(7);
+        {"destination 1", With([](ConverterOptions& o) {
+             o.destinationMode = scrivola_win::DestinationMode::kInsertBefore;
          }),
-         " -p 7 -w 595 -h 842 -b 3 -r 300"},
+         " -p 1 -w 595 -h 842 -b 3 -r 300"},
         {"all information", With([](ConverterOptions& o) {
              o.author = "Ann";
              o.subject = "Sub ject";
@@ -88,6 +92,27 @@ TEST(ConverterCommandLine, EachSettingChangesItsOwnOption) {
     }
 }
 
+// Each destination mode of the Save Mode page has its own collision mode;
+// a number the page does not offer has none, and no request is made.
+TEST(ConverterCommandLine, DestinationModesMapOneToOneOntoCollisionModes) {
+    using contract::CollisionMode;
+    using scrivola_win::DestinationMode;
+    const std::pair<DestinationMode, CollisionMode> pairs[] = {
+        {DestinationMode::kOverwrite, CollisionMode::kOverwrite},
+        {DestinationMode::kInsertBefore, CollisionMode::kInsert},
+        {DestinationMode::kAppendAfter, CollisionMode::kAppend},
+        {DestinationMode::kFreeName, CollisionMode::kRename},
+    };
+    for (const auto& [destination, collision] : pairs) {
+        EXPECT_EQ(CollisionModeFor(destination), collision) << static_cast<int>(destination);
+    }
+    const auto unknown = static_cast<DestinationMode>(7);
+    EXPECT_EQ(CollisionModeFor(unknown), std::nullopt);
+    ConverterOptions options;
+    options.destinationMode = unknown;
+    EXPECT_EQ(MakeConversionRequest(kOutput, kInput, options), std::nullopt);
+}
+
 TEST(ConverterCommandLine, ValuesWithQuotesAndBackslashesArriveWhole) {
     ConverterOptions options;
     options.author = "Ann \"the Author\"";
@@ -96,8 +121,9 @@ TEST(ConverterCommandLine, ValuesWithQuotesAndBackslashesArriveWhole) {
     options.keywords = "\"";
     const std::string output = "/tmp/out dir/say \"hi\".pdf";
     const std::string input = "/tmp/in dir/a.doc";
-    const std::string commandLine =
-        BuildConverterCommandLine("/opt/my tools/scrivola", output, input, options);
+    const std::optional<contract::ConversionRequest> request =
+        MakeConversionRequest(output, input, options);
+    ASSERT_TRUE(request);
 
     const std::vector<std::string> expected = {"/opt/my tools/scrivola",
                                                "-o",
@@ -122,14 +148,11 @@ TEST(ConverterCommandLine, ValuesWithQuotesAndBackslashesArriveWhole) {
                                                options.keywords,
                                                "-i",
                                                input};
-    EXPECT_EQ(platform::SplitCommandLine(commandLine), expected);
-}
-
-TEST(ConverterCommandLine, PlainValuesKeepTheirLiteralQuotes) {
-    EXPECT_EQ(QuotedValue("a b"), "\"a b\"");
-    EXPECT_EQ(QuotedValue(""), "\"\"");
-    EXPECT_EQ(platform::SplitCommandLine("x " + QuotedValue("")),
-              (std::vector<std::string>{"x", ""}));
+    EXPECT_EQ(contract::ToArguments("/opt/my tools/scrivola", *request), expected);
+    // The command line the debug channel shows reads back the same.
+    EXPECT_EQ(
+        platform::SplitCommandLine(contract::ToCommandLine("/opt/my tools/scrivola", *request)),
+        expected);
 }
 
 }  // namespace

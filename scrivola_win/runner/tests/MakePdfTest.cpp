@@ -26,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using runner::DocumentRow;
 
+// What the stand-in converter gives as the reason for a "fail" document.
+const std::string kFakeFailureReason = "the test converter fails documents named \"fail\"";
+
 class MakePdfTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -313,7 +316,7 @@ TEST_F(MakePdfTest, TheFailureListNamesEachDocumentAndItsReason) {
         QString::fromStdString((home.Files() / "docs" / "a (not encrypted).pdf").string())));
     EXPECT_EQ(rows->topLevelItem(1)->text(0).toStdString(),
               (home.Files() / "docs" / "fail.doc").string());
-    EXPECT_FALSE(rows->topLevelItem(1)->text(1).isEmpty());
+    EXPECT_EQ(rows->topLevelItem(1)->text(1).toStdString(), kFakeFailureReason);
     list->accept();
     QCoreApplication::processEvents();
 }
@@ -395,7 +398,7 @@ TEST_F(MakePdfTest, AFailedDocumentKeepsItsEarlierOutputAndTheRunGoesOn) {
 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].document, (docs / "fail.doc").string());
-    EXPECT_FALSE(failures[0].reason.empty());
+    EXPECT_EQ(failures[0].reason, kFakeFailureReason) << "from the converter's standard error";
     EXPECT_EQ(ReadLines(docs / "fail.pdf"), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(PageCount(docs / "ok.pdf", "U"), 1);
     // No owner password of its own: the file still needs the user's.

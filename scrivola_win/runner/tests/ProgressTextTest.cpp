@@ -41,11 +41,6 @@ TEST(ProgressText, ALineSplitAcrossChunksCountsOnlyWhenPrefixAndNumberArriveToge
     EXPECT_EQ(ProgressPositionOf("74\n"), std::nullopt);
 }
 
-TEST(ProgressText, OutOfRangeNumbersAreStillRecognisedAsProgressLines) {
-    EXPECT_EQ(FirstProgressNumber("Folivosoft Inc: 150\n"), 150);
-    EXPECT_EQ(FirstProgressNumber("no progress here"), std::nullopt);
-}
-
 TEST(ProgressText, StepPositions) {
     EXPECT_EQ(StepPosition(0, 4), 24);
     EXPECT_EQ(StepPosition(1, 4), 49);

@@ -1,18 +1,23 @@
 #pragma once
-// The command line that starts the console converter for one conversion.
+// The one place where the front end's settings become the converter's
+// request (contract::ConversionRequest); the contract turns it into the
+// argument vector the converter is started with.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "contract/CollisionMode.h"
+#include "contract/ConversionRequest.h"
 #include "settings/SettingsModes.h"
 
 namespace runner {
 
 // The settings that go onto the converter's command line, as stored.
 struct ConverterOptions {
-    scrivola_win::DestinationMode destinationMode{};  // -p, handed over as read
+    scrivola_win::DestinationMode destinationMode{};  // -p
     int pageIndex = 7;                                // row of the paper-size table
     bool landscape = false;
-    int colorIndex = 2;  // 0, 1, 2 give -b 1, 2, 3; anything else no -b
+    int colorIndex = 2;  // 0, 1, 2 give -b 1, 2, 3; anything else the converter's usual 3
     std::string dpi = "default";
     std::string author;
     std::string subject;
@@ -23,12 +28,15 @@ struct ConverterOptions {
 // The resolution text meaning "the converter's usual 300 dpi".
 inline constexpr std::string_view kDefaultDpiText = "default";
 
-// A value in double quotes. Values holding a double quote, or ending in a
-// backslash that would escape the closing quote, are quoted by the argument
-// rules instead, so the converter receives them whole.
-std::string QuotedValue(std::string_view value);
+// What the converter does with an existing output for each destination
+// mode of the Save Mode page. Nothing for a number the page does not offer
+// (a hand-edited settings file): no converter mode stands for it.
+std::optional<contract::CollisionMode> CollisionModeFor(scrivola_win::DestinationMode mode);
 
-std::string BuildConverterCommandLine(std::string_view converterPath, std::string_view outputPath,
-                                      std::string_view inputPath, const ConverterOptions& options);
+// The request for one conversion; nothing when the destination mode has no
+// collision mode.
+std::optional<contract::ConversionRequest> MakeConversionRequest(std::string_view outputPath,
+                                                                 std::string_view inputPath,
+                                                                 const ConverterOptions& options);
 
 }  // namespace runner

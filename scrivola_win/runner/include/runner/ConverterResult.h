@@ -1,48 +1,17 @@
 #pragma once
-// The converter's result lines ("INPUT ==> OUTPUT, result=N", one per
-// document) and what one conversion came to, as the runner hands it to its
-// callers: the directory monitor erases an original only on this.
+// What one conversion came to, as the runner hands it to its callers: the
+// converter's result and failure lines (read by the contract's
+// EventReader), the output as it was left, and whether it is protected. The
+// directory monitor erases an original only on this.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "contract/ConverterEvents.h"
 #include "platform/FileSystem.h"
 
 namespace runner {
-
-struct ResultLine {
-    std::string input;
-    std::string output;
-    int result = 0;
-
-    bool operator==(const ResultLine&) const = default;
-};
-
-// One line without its line end. Nothing unless it ends in ", result=" and
-// a number and holds " ==> " before that. The input is taken up to the first
-// " ==> "; ResultFor matches a known input exactly instead.
-std::optional<ResultLine> ParseResultLine(std::string_view line);
-
-// Collects the result lines from the child's output as it arrives in
-// chunks; a line split across two chunks counts once it is whole.
-class ResultLineReader {
-  public:
-    void Feed(std::string_view chunk);
-    // Ends the last line when the output did not.
-    void Finish();
-    const std::vector<std::string>& Lines() const { return m_resultLines; }
-
-  private:
-    std::string m_partial;
-    std::vector<std::string> m_resultLines;  // the lines that read as result lines
-};
-
-// The result the converter reported for `input`, and the output it named:
-// the last line that names exactly this input. Text written in front of the
-// input on the same line (the converter's note on an unsupported format) is
-// passed over. Nothing when no line names it.
-std::optional<ResultLine> ResultFor(const std::vector<std::string>& lines, std::string_view input);
 
 enum class Protection {
     kNotAsked,   // encryption is off
@@ -50,19 +19,6 @@ enum class Protection {
     kFailed,     // asked for and not done: the output was renamed to say so
     kNoOutput,   // asked for, but there was no output to encrypt
 };
-
-// The converter's line on standard error for a document it could not convert.
-struct FailureLine {
-    std::string input;
-    std::string output;
-    std::string reason;
-
-    bool operator==(const FailureLine&) const = default;
-};
-
-// The failure line that names exactly `input`; the last one wins.
-std::optional<FailureLine> FailureFor(const std::vector<FailureLine>& lines,
-                                      std::string_view input);
 
 // How far the converter got.
 enum class ConverterRun {
@@ -91,7 +47,7 @@ struct ConversionOutcome {
     std::string output;
     // The converter's result line for the input (a document; a list file's
     // documents each have their own line and none names the list).
-    std::optional<ResultLine> reported;
+    std::optional<contract::ResultEvent> reported;
     // The output as this conversion and its after-steps left it (encrypted
     // when asked for), looked at without following a link; nothing when it
     // left none. A file at that name later is the same one only while its
@@ -105,8 +61,8 @@ struct ConversionOutcome {
     // Why the conversion was refused before the converter started.
     std::string refusal;
     // Every result and failure line the converter wrote.
-    std::vector<std::string> results;
-    std::vector<FailureLine> failures;
+    std::vector<contract::ResultEvent> results;
+    std::vector<contract::FailureEvent> failures;
     // The output was to be opened and could not be.
     std::string viewProblem;
 
