@@ -435,6 +435,28 @@ TEST_F(MakePdfTest, AConverterThatCannotStartIsPassedOver) {
     ExpectIdleAfterwards();
 }
 
+// A hand-edited destination mode that the converter has no collision mode
+// for: nothing is handed to it, the existing output stays, and the user
+// hears why.
+TEST_F(MakePdfTest, AnUnknownDestinationModeConvertsNothingAndSaysSo) {
+    const fs::path document = AddDocument("docs/a.doc");
+    Touch(home.Files() / "docs" / "a.pdf", "kept");
+    Modes(1, 1);
+    Set("SaveMode", "m_iDestinationMode", 7);
+    std::vector<runner::RunFailure> failures;
+    runner->SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
+
+    ASSERT_TRUE(MakePdfAndWait(*runner));
+
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_EQ(ReadLines(home.Files() / "docs" / "a.pdf"), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(failures,
+              (std::vector<runner::RunFailure>{
+                  {document.string(), "the settings hold an unknown destination mode (7)"}}));
+    ExpectIdleAfterwards();
+}
+
 TEST_F(MakePdfTest, NothingHappensForAnEmptyListOrAnUnknownMode) {
     ASSERT_TRUE(MakePdfAndWait(*runner));
     EXPECT_TRUE(host.runningStates.empty());
