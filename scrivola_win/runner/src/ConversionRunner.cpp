@@ -132,10 +132,6 @@ void ConversionRunner::SetFailureReporter(FailureReporter reporter) {
     m_reportFailures = std::move(reporter);
 }
 
-void ConversionRunner::SetRunEndedHandler(std::function<void()> onEnded) {
-    m_onRunEnded = std::move(onEnded);
-}
-
 void ConversionRunner::MakePdfCommand() {
     if (!OnUiThread()) {
         assert(!"Make PDF is the UI thread's");
@@ -204,9 +200,6 @@ void ConversionRunner::EndRun(std::vector<RunFailure> failures) {
         m_reportFailures(failures);
     }
     m_host.SetRunning(false);
-    if (m_onRunEnded) {
-        m_onRunEnded();
-    }
 }
 
 std::vector<DocumentRow> ConversionRunner::SnapshotRows() const {

@@ -56,8 +56,6 @@ class ConversionRunner {
     void SetOutputChooser(std::shared_ptr<OutputChooser> chooser);
     void SetEncryptFunction(EncryptFunction encrypt);
     void SetFailureReporter(FailureReporter reporter);
-    // Called on the UI thread when a run has ended (tests, the window).
-    void SetRunEndedHandler(std::function<void()> onEnded);
 
     // UI thread. The "Make PDF" button: nothing for an empty list or while
     // a run goes on. Otherwise the host is told the run has begun, the
@@ -121,7 +119,6 @@ class ConversionRunner {
     std::shared_ptr<OutputChooser> m_chooser;
     EncryptFunction m_encrypt;
     FailureReporter m_reportFailures;
-    std::function<void()> m_onRunEnded;
     // Lives on the UI thread; calls from other threads are queued to it,
     // and dropped once the runner is gone.
     std::unique_ptr<QObject> m_uiContext;
