@@ -16,6 +16,7 @@
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 #include "render/RenderClient.h"
 
 namespace office {
@@ -33,6 +34,12 @@ void NoteFallback(const std::string& reason) {
                                   "); rendering with soffice --convert-to\n");
         lastReason = reason;
     }
+}
+
+// A run asked to end stops LibreOffice too: then the document is not at fault.
+std::string UnlessStopped(std::string reason) {
+    return platform::TerminationRequested() ? "the conversion was stopped before it was rendered"
+                                            : std::move(reason);
 }
 
 void MakeFolder(const std::string& path) {
@@ -131,8 +138,8 @@ void OfficeSession::RenderCopy(const std::string& copy, const std::string& pdf,
     const RenderRun run = RunSoffice(request);
     if (run.outcome == RenderOutcome::TimedOut) {
         throw ServerFailure({"render", document,
-                             "LibreOffice did not finish it within " +
-                                 std::to_string(m_renderTimeoutMs / 1000) + " s"});
+                             UnlessStopped("LibreOffice did not finish it within " +
+                                           std::to_string(m_renderTimeoutMs / 1000) + " s")});
     }
     if (run.outcome == RenderOutcome::NotStarted) {
         throw ServerFailure({"render", document, "LibreOffice could not be started"});
@@ -178,7 +185,8 @@ RenderedDocument OfficeSession::Render(const std::string& document) {
         platform::DeleteFile(copy);
         const std::optional<platform::FileStatus> status = platform::GetFileStatus(rendered.pdf);
         if (!status || status->isDirectory || status->size == 0) {
-            throw ServerFailure({"render", document, "LibreOffice cannot open this document"});
+            throw ServerFailure(
+                {"render", document, UnlessStopped("LibreOffice cannot open this document")});
         }
     } catch (const ServerFailure&) {
         platform::RemoveTree(rendered.folder);

@@ -104,8 +104,7 @@ TEST_F(RenderServerTest, AHangingDocumentCostsItsOwnJobWhileTheOtherWorkerRender
     }
     const Reply timedOut = Answer(hanging);
     EXPECT_EQ(timedOut.code, ReplyCode::Failed);
-    EXPECT_NE(timedOut.message.find("did not finish " + environment.Path("hang.txt") + " in 3 s"),
-              std::string::npos)
+    EXPECT_EQ(timedOut.message, "LibreOffice did not finish it within 3 s; it was stopped")
         << timedOut.message;
     // The pool replaced the worker it stopped.
     const Reply after = Answer(Send("d.txt", "text"));
@@ -115,9 +114,7 @@ TEST_F(RenderServerTest, AHangingDocumentCostsItsOwnJobWhileTheOtherWorkerRender
 TEST_F(RenderServerTest, ACrashCostsOneJobAndThePoolGoesOn) {
     const Reply crashed = Answer(Send("crash.txt", "crash"));
     EXPECT_EQ(crashed.code, ReplyCode::Failed);
-    EXPECT_NE(crashed.message.find("ended while rendering " + environment.Path("crash.txt")),
-              std::string::npos)
-        << crashed.message;
+    EXPECT_EQ(crashed.message, "LibreOffice ended while rendering it (crashed or killed)");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         EXPECT_EQ(Answer(Send(name, "text")).code, ReplyCode::Done) << name;
     }

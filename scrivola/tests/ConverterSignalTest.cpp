@@ -109,6 +109,10 @@ TEST_P(ConverterSignalTest, AnEndedRunUndoesItsJobAndLeavesNothingBehind) {
     EXPECT_EQ(*status, 128 + param.signal);
     const std::string output = converter->ReadAvailable();
     EXPECT_NE(output.find(first + " ==> " + combined + ", result=0"), std::string::npos) << output;
+    // Its failure line says it was stopped, not that the document is at fault.
+    EXPECT_NE(output.find(first + " ==> " + combined + ", failed: the conversion was stopped"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(output.find(second), std::string::npos) << "no job starts after the signal";
 
     EXPECT_TRUE(Eventually([&] { return ProcessIsGone(office); }, std::chrono::seconds(5)));

@@ -143,10 +143,16 @@ TEST_F(ListMergeEndToEndTest, TheOutputHoldsExactlyThePagesReportedAfterEachDocu
         RecordEachOpening();
 
         const RunResult run = Scrivola({"-V", "-p", c.mode, "-i", list, "-o", output});
+        // Standard output and error together: the failed documents' failure
+        // lines come among the result lines.
         std::vector<std::string> resultLines;
+        std::vector<std::string> failedDocuments;
         for (const std::string& line : Lines(run.output)) {
-            if (line.find(" ==> ") != std::string::npos) {
+            if (line.find(", result=") != std::string::npos) {
                 resultLines.push_back(line);
+            } else if (const std::size_t at = line.find(" ==> " + output + ", failed: ");
+                       at != std::string::npos) {
+                failedDocuments.push_back(line.substr(0, at));
             }
         }
         ASSERT_EQ(resultLines.size(), documents.size()) << run.output;
@@ -154,6 +160,8 @@ TEST_F(ListMergeEndToEndTest, TheOutputHoldsExactlyThePagesReportedAfterEachDocu
             EXPECT_EQ(resultLines[i],
                       documents[i] + " ==> " + output + ", result=" + std::to_string(results[i]));
         }
+        EXPECT_EQ(failedDocuments, (std::vector<std::string>{documents[2], documents[4]}))
+            << run.output;
         EXPECT_EQ(Lines(ReadFile(m_snapshots)), c.snapshots);
     }
 }

@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
         }
         const std::string& document = documents[static_cast<std::size_t>(i)];
         const bool fails = NameOf(document).find("fail") != std::string::npos;
+        // As the converter does: the result line, then the failure line.
+        Write(stdout, contract::FormatResultLine({document, output, fails ? 0 : 1}));
         if (fails) {
             Write(stderr,
                   contract::FormatFailureLine(
@@ -131,7 +133,6 @@ int main(int argc, char** argv) {
         } else {
             converted.push_back(document);
         }
-        Write(stdout, contract::FormatResultLine({document, output, fails ? 0 : 1}));
         if (delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         }

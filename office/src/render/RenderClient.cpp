@@ -181,15 +181,14 @@ ServiceResult FinishRender(PendingRender& pending) {
         read = ReadFrame(pending.socket.Get(), body, pending.deadline);
     }
     pending.socket.Reset();
-    const std::string& document = pending.document;
     if (platform::TerminationRequested()) {
         // Only this client is ending; the service serves others and drops
         // the reply nobody reads.
-        return {ServiceOutcome::Failed, "the program is ending; " + document + " was not rendered"};
+        return {ServiceOutcome::Failed, "the conversion was stopped before it was rendered"};
     }
     if (read == ReadResult::TimedOut) {
         EndService(pending.service);
-        return {ServiceOutcome::Failed, "the render service did not finish " + document + " in " +
+        return {ServiceOutcome::Failed, "the render service did not finish it within " +
                                             std::to_string(pending.timeoutMs / 1000) +
                                             " s; it was stopped"};
     }
@@ -201,7 +200,7 @@ ServiceResult FinishRender(PendingRender& pending) {
         // It crashed or was killed; whatever it left goes with it.
         EndService(pending.service);
         return {ServiceOutcome::Failed,
-                "the render service ended while rendering " + document + " (crashed or killed)"};
+                "the render service ended while rendering it (crashed or killed)"};
     }
     switch (reply->code) {
         case ReplyCode::Done:

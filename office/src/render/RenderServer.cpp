@@ -517,8 +517,9 @@ void RenderServer::ReadWorker(Worker& worker) {
         }
     }
     if (!open) {
-        WorkerLost(worker, "the render service ended while rendering " + worker.document +
-                               " (crashed or killed)");
+        // The reasons end up on the converter's failure line, which names the
+        // document (the client's own name for it, not our private copy).
+        WorkerLost(worker, "LibreOffice ended while rendering it (crashed or killed)");
     }
 }
 
@@ -564,7 +565,7 @@ void RenderServer::ExpireDeadlines() {
     for (const auto& worker : m_workers) {
         if (worker->Alive() && worker->client != 0 && now >= worker->deadline) {
             // Only this worker goes; the others render on.
-            WorkerLost(*worker, "the render service did not finish " + worker->document + " in " +
+            WorkerLost(*worker, "LibreOffice did not finish it within " +
                                     Seconds(worker->timeoutMs) + " s; it was stopped");
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "platform/Termination.h"
 #include "printing/DefaultPrinter.h"
 #include "printing/PrinterSettings.h"
 
@@ -56,9 +57,13 @@ DriverResult ConvertDocument(const std::string& input, const std::string& workin
     // printer has ended.
     DriverResult result = PrintDocument(input);
     if (!result && !WaitForOutput(workingOutput, before, clock, PrinterState::Finished)) {
-        result =
-            failure("wait for the printer", "the printer wrote no file within " +
-                                                std::to_string(kOutputTimeoutMs / 1000) + " s");
+        // The wait also ends early when the run is asked to end.
+        result = failure("wait for the printer",
+                         platform::TerminationRequested()
+                             ? std::string("the conversion was stopped before the printer wrote "
+                                           "its file")
+                             : "the printer wrote no file within " +
+                                   std::to_string(kOutputTimeoutMs / 1000) + " s");
     }
     RestoreDefaultPrinter(savedPrinter);
     RestorePrinterAfterJob(previousPrinterValues);

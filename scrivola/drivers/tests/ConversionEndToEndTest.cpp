@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "FailurePrinting.h"
 #include "drivers/ConvertDocument.h"
 #include "office/AutomationServers.h"
 #include "platform/Automation.h"
@@ -169,7 +170,7 @@ TEST_F(ConversionEndToEndTest, EachKindOfDocumentBecomesAPdfWithItsPagesAndText)
             continue;
         }
         const std::string output = folder.Path(std::string("out/") + c.example + ".pdf");
-        ASSERT_EQ(ConvertDocument(input, output), 1);
+        ASSERT_EQ(ConvertDocument(input, output), std::nullopt);
         const int pages = PdfPages(output);
         if (c.pages > 0) {
             EXPECT_EQ(pages, c.pages);
@@ -183,12 +184,12 @@ TEST_F(ConversionEndToEndTest, EachKindOfDocumentBecomesAPdfWithItsPagesAndText)
 TEST_F(ConversionEndToEndTest, PdfIsReprintedPageForPageAndRasterOutputsHoldEveryPage) {
     const std::string pdf = ThreePagePdf();
     const std::string reprinted = folder.Path("out/re printed.pdf");
-    ASSERT_EQ(ConvertDocument(pdf, reprinted), 1);
+    ASSERT_EQ(ConvertDocument(pdf, reprinted), std::nullopt);
     EXPECT_EQ(PdfPages(reprinted), 3);
     EXPECT_NE(PdfText(reprinted).find("Third page"), std::string::npos);
 
     const std::string tiff = folder.Path("out/pages.tif");
-    ASSERT_EQ(ConvertDocument(pdf, tiff), 1);
+    ASSERT_EQ(ConvertDocument(pdf, tiff), std::nullopt);
     const ToolRun info = RunTool({"tiffinfo", tiff});
     std::size_t directories = 0;
     for (std::size_t at = 0; (at = info.output.find("TIFF Directory", at)) != std::string::npos;
@@ -198,7 +199,7 @@ TEST_F(ConversionEndToEndTest, PdfIsReprintedPageForPageAndRasterOutputsHoldEver
     EXPECT_EQ(directories, 3u) << info.output;
 
     const std::string png = folder.Path("out/page.png");
-    ASSERT_EQ(ConvertDocument(pdf, png), 1);
+    ASSERT_EQ(ConvertDocument(pdf, png), std::nullopt);
     for (const char* name : {"out/page.png", "out/page_2.png", "out/page_3.png"}) {
         std::ifstream image(folder.Path(name), std::ios::binary);
         char signature[4] = {};
@@ -222,7 +223,7 @@ TEST_F(ConversionEndToEndTest, DiagramSamplesAreConvertedWhenPresent) {
     for (const std::string& drawing : drawings) {
         SCOPED_TRACE(drawing);
         const std::string output = folder.Path("out/" + platform::SplitPath(drawing).name + ".pdf");
-        ASSERT_EQ(ConvertDocument(drawing, output), 1);
+        ASSERT_EQ(ConvertDocument(drawing, output), std::nullopt);
         EXPECT_GE(PdfPages(output), 1);
     }
 }
@@ -248,16 +249,17 @@ TEST_F(ConversionEndToEndTest, BadInputFailsCleanlyOrConvertsCorrectly) {
 
     // Odd names convert like any other.
     const std::string oddOutput = folder.Path("out/odd \"name\" \xC3\xA9.pdf");
-    ASSERT_EQ(ConvertDocument(oddName, oddOutput), 1);
+    ASSERT_EQ(ConvertDocument(oddName, oddOutput), std::nullopt);
     EXPECT_NE(PdfText(oddOutput).find("Scrivola example notes"), std::string::npos);
 
     for (const std::string& input : {zero, corrupt, folderNamedLikeADocument}) {
         SCOPED_TRACE(input);
         const std::string output = folder.Path("out/bad.pdf");
-        const int result = ConvertDocument(input, output);
-        if (result == 1) {
+        const DriverResult failure = ConvertDocument(input, output);
+        if (!failure) {
             EXPECT_GE(PdfPages(output), 1);  // a result must be a real PDF
         } else {
+            EXPECT_FALSE(failure->reason.empty());
             EXPECT_FALSE(platform::PathExists(output));
         }
         platform::DeleteFile(output);
@@ -277,7 +279,11 @@ TEST_F(ConversionEndToEndTest, RandomBytesNamedLikeADocumentFail) {
         }
     }
     const std::string output = folder.Path("out/random.pdf");
-    EXPECT_EQ(ConvertDocument(random, output), 0);
+    EXPECT_EQ(ConvertDocument(random, output),
+              (contract::ConversionFailure{
+                  "open", random,
+                  "the document is damaged, or it is no .doc document (its first bytes are not "
+                  "those of one)"}));
     EXPECT_FALSE(platform::PathExists(output));
 }
 
@@ -289,18 +295,26 @@ TEST_F(ConversionEndToEndTest, TextNamedLikeABinaryDocumentFails) {
         const std::string document = folder.Path(name);
         std::ofstream(document) << "Just a line of text.\n";
         const std::string output = folder.Path(std::string("out/") + name + ".pdf");
-        EXPECT_EQ(ConvertDocument(document, output), 0) << name;
+        const DriverResult failure = ConvertDocument(document, output);
+        ASSERT_TRUE(failure) << name;
+        EXPECT_EQ(failure->step, "open");
+        EXPECT_NE(failure->reason.find("the document is damaged, or it is no ."), std::string::npos)
+            << failure->reason;
         EXPECT_FALSE(platform::PathExists(output)) << name;
     }
     const std::string text = folder.Path("plain.txt");
     std::ofstream(text) << "Just a line of text.\n";
-    EXPECT_EQ(ConvertDocument(text, folder.Path("out/plain.pdf")), 1);
+    EXPECT_EQ(ConvertDocument(text, folder.Path("out/plain.pdf")), std::nullopt);
 }
 
 TEST_F(ConversionEndToEndTest, MissingOutputFolderFailsWithoutWaiting) {
     const std::string notes = Example("notes.txt");
     ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(ConvertDocument(notes, folder.Path("no such folder/notes.pdf")), 0);
+    // The printer's own failure, passed on by the office server.
+    EXPECT_EQ(
+        ConvertDocument(notes, folder.Path("no such folder/notes.pdf")),
+        (contract::ConversionFailure{
+            "print", notes, "printing on \"Folivo Converter and Creator\" failed (status 1)"}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "contract/ConversionFailure.h"
+#include "FailurePrinting.h"
 #include "platform/Automation.h"
 
 namespace scrivola::testing {
@@ -82,12 +82,3 @@ platform::automation::Factory HandOut(std::shared_ptr<RecordingServer> object);
 platform::automation::Factory NotInstalled();
 
 }  // namespace scrivola::testing
-
-namespace contract {
-
-// Failures show as text when a check fails.
-inline void PrintTo(const ConversionFailure& failure, std::ostream* out) {
-    *out << '{' << failure.step << " | " << failure.document << " | " << failure.reason << '}';
-}
-
-}  // namespace contract
