@@ -98,7 +98,8 @@ class FileLock {
 // Applies one change to the file as it is on disk now, under the lock, and
 // replaces the file atomically. The change returns false to leave it as is.
 bool UpdateDocument(const std::string& path, bool secret,
-                    const std::function<bool(fmt::Document&)>& change) {
+                    const std::function<bool(fmt::Document&)>& change,
+                    FolderSync folderSync = FolderSync::Wait) {
     if (!CreatePrivateDirectories(ParentDirectory(path))) {
         return false;
     }
@@ -117,8 +118,8 @@ bool UpdateDocument(const std::string& path, bool secret,
     if (::access(path.c_str(), F_OK) == 0 && fmt::Serialize(*document) == before) {
         return true;  // the same values again: the file is not rewritten
     }
-    return secret ? WritePrivateFileAtomically(path, fmt::Serialize(*document))
-                  : WriteFileAtomically(path, fmt::Serialize(*document));
+    return secret ? WritePrivateFileAtomically(path, fmt::Serialize(*document), nullptr, folderSync)
+                  : WriteFileAtomically(path, fmt::Serialize(*document), nullptr, -1, folderSync);
 }
 
 const fmt::Key* FindKey(const fmt::Document& document, const std::string& path) {
@@ -228,20 +229,23 @@ std::optional<std::string> Registry::QueryString(std::string_view key,
 
 bool Registry::WriteValues(std::string_view key,
                            const std::vector<std::pair<std::string, RegistryValue>>& values,
-                           const std::vector<std::string>& removedNames) {
+                           const std::vector<std::string>& removedNames, Persistence persistence) {
     const std::string path = fmt::CurrentUserPath(key);
-    return UpdateDocument(m_filePath, m_access == Access::Private, [&](fmt::Document& document) {
-        fmt::Key& target = FindOrCreateKey(document, path);
-        for (const auto& [name, data] : values) {
-            SetValue(target, name, data);
-        }
-        for (const std::string& name : removedNames) {
-            std::erase_if(target.values, [&](const fmt::Value& value) {
-                return EqualsIgnoreCase(value.name, name);
-            });
-        }
-        return true;
-    });
+    return UpdateDocument(
+        m_filePath, m_access == Access::Private,
+        [&](fmt::Document& document) {
+            fmt::Key& target = FindOrCreateKey(document, path);
+            for (const auto& [name, data] : values) {
+                SetValue(target, name, data);
+            }
+            for (const std::string& name : removedNames) {
+                std::erase_if(target.values, [&](const fmt::Value& value) {
+                    return EqualsIgnoreCase(value.name, name);
+                });
+            }
+            return true;
+        },
+        persistence == Persistence::Passing ? FolderSync::Skip : FolderSync::Wait);
 }
 
 bool Registry::SetDword(std::string_view key, std::string_view name, std::uint32_t value) {
