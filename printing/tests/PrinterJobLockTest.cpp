@@ -15,8 +15,8 @@ namespace {
 // holder with a longer line left behind must not change who holds it now.
 TEST(PrinterJobLockTest, TheHolderIsTheCurrentOneWhateverAnEarlierHolderLeft) {
     const testsupport::PrivateHome home;
-    const std::string lockPath = home.Write("config/scrivola/printer.lock",
-                                            "4194303:18446744073709551615\n");
+    const std::string lockPath =
+        home.Write("config/scrivola/printer.lock", "4194303:18446744073709551615\n");
     ASSERT_EQ(lockPath, PrinterJobLockPath());
 
     EXPECT_EQ(PrinterLockHolder(lockPath), std::nullopt);  // nobody holds it
