@@ -219,7 +219,7 @@ bool ConfigurePrinterForJob(const std::string& workingOutput, PrinterJobValues* 
     settings.AutoView = 0;
     settings.AutomaticDirectory = path;
     settings.AutomaticJob = mark;
-    // Both this and the restore after the job hold for one job only.
+    // For this job only: RestorePrinterAfterJob puts it back.
     if (!WritePrinterSettings(settings, platform::Registry::Persistence::Passing)) {
         return false;
     }
@@ -236,7 +236,7 @@ bool RestorePrinterAfterJob(const PrinterJobValues& previous) {
     settings.AutoView = previous.AutoView;
     settings.AutomaticDirectory = previous.AutomaticDirectory;
     settings.AutomaticJob.clear();
-    return WritePrinterSettings(settings, platform::Registry::Persistence::Passing);
+    return WritePrinterSettings(settings, platform::Registry::Persistence::PutBack);
 }
 
 }  // namespace scrivola
