@@ -136,13 +136,32 @@ warm_s=$scrivola_s
     { echo "run.sh: the warm run did not use the running service" >&2; exit 1; }
 fallbacks=$(grep -c 'rendering with soffice' "$work/debug.log" || true)
 
+# Runs scrivola once per document, one after the other, in one shell that
+# setsid detached from the terminal, so that the time is scrivola's alone (a
+# setsid per run would add its own start to each); prints the seconds. With
+# "new" each document goes into a PDF of its own in FOLDER, else all are
+# appended to the PDF named.
+run_one_at_a_time() {  # log new|append FOLDER-OR-PDF documents...
+    setsid --wait bash -c '
+        scrivola=$1 log=$2 mode=$3 target=$4
+        shift 4
+        LC_ALL=C
+        start=$EPOCHREALTIME
+        for doc in "$@"; do
+            if [ "$mode" = new ]; then
+                name=${doc##*/}
+                "$scrivola" -i "$doc" -o "$target/${name%.*}.pdf" >>"$log" 2>&1
+            else
+                "$scrivola" -i "$doc" -o "$target" -p 2 >>"$log" 2>&1
+            fi
+        done
+        awk "BEGIN{printf \"%.3f\", $EPOCHREALTIME - $start}"
+    ' run-one-at-a-time "$bin/scrivola" "$@"
+}
+
 echo "== scrivola, one warm document at a time: $jobs runs appending to one PDF"
 log_start=$(wc -l <"$work/debug.log")
-start=$(now)
-for doc in "${documents[@]}"; do
-    setsid --wait "$bin/scrivola" -i "$doc" -o "$work/one-by-one.pdf" -p 2 >>"$work/one.out" 2>&1
-done
-single_s=$(elapsed "$start" "$(now)")
+single_s=$(run_one_at_a_time "$work/one.out" append "$work/one-by-one.pdf" "${documents[@]}")
 [ "$(grep -c ', result=1$' "$work/one.out" || true)" = "$jobs" ] ||
     { cat "$work/one.out" >&2; echo "run.sh: a single-document run failed" >&2; exit 1; }
 read -r rendered load_ms export_ms < <(tail -n +"$((log_start + 1))" "$work/debug.log" |
@@ -154,12 +173,7 @@ read -r rendered load_ms export_ms < <(tail -n +"$((log_start + 1))" "$work/debu
 echo "== scrivola, one warm document at a time, each into a new PDF (no merge)"
 log_start=$(wc -l <"$work/debug.log")
 mkdir -p "$work/separate"
-start=$(now)
-for doc in "${documents[@]}"; do
-    setsid --wait "$bin/scrivola" -i "$doc" -o "$work/separate/$(basename "${doc%.*}").pdf" \
-        >>"$work/separate.out" 2>&1
-done
-separate_s=$(elapsed "$start" "$(now)")
+separate_s=$(run_one_at_a_time "$work/separate.out" new "$work/separate" "${documents[@]}")
 [ "$(grep -c ', result=1$' "$work/separate.out" || true)" = "$jobs" ] ||
     { cat "$work/separate.out" >&2; echo "run.sh: a single-document run failed" >&2; exit 1; }
 read -r separate_rendered separate_load_ms separate_export_ms < <(tail -n +"$((log_start + 1))" \

@@ -152,7 +152,8 @@ bool Fail(std::string* error, const std::string& message) {
 // The replacement with the mode policy: `forcedMode` for every file, else
 // the old file's mode, else `newFileMode`, else the umask's.
 bool Replace(std::string_view path, const std::function<bool(std::FILE*)>& write,
-             std::string* error, int forcedMode, int newFileMode) {
+             std::string* error, int forcedMode, int newFileMode,
+             FolderSync folderSync = FolderSync::Wait) {
     std::string refusal;
     const std::optional<std::string> resolved = ResolveOutputPath(std::string(path), &refusal);
     if (!resolved) {
@@ -189,7 +190,9 @@ bool Replace(std::string_view path, const std::function<bool(std::FILE*)>& write
     if (!temporary.Finish() || !temporary.RenameTo(target)) {
         return Fail(error, temporary.Error());
     }
-    SyncFolder(folder);
+    if (folderSync == FolderSync::Wait) {
+        SyncFolder(folder);
+    }
     return true;
 }
 
@@ -274,12 +277,12 @@ bool ReplaceFileAtomically(std::string_view path, const std::function<bool(std::
 }
 
 bool WriteFileAtomically(std::string_view path, std::string_view contents, std::string* error,
-                         int newFileMode) {
-    return Replace(path, WriterOf(contents), error, -1, newFileMode);
+                         int newFileMode, FolderSync folderSync) {
+    return Replace(path, WriterOf(contents), error, -1, newFileMode, folderSync);
 }
 
 bool WritePrivateFileAtomically(std::string_view path, std::string_view contents,
-                                std::string* error) {
+                                std::string* error, FolderSync folderSync) {
     const std::string requested(path);
     std::string refusal;
     const std::optional<std::string> target = ResolveOutputPath(requested, &refusal);
@@ -291,7 +294,7 @@ bool WritePrivateFileAtomically(std::string_view path, std::string_view contents
     if (!MakePrivateFolder(FolderOf(requested))) {
         return Fail(error, "cannot make the folder of " + requested + " private");
     }
-    return Replace(*target, WriterOf(contents), error, 0600, 0600);
+    return Replace(*target, WriterOf(contents), error, 0600, 0600, folderSync);
 }
 
 bool MakePrivateFolder(std::string_view path) {

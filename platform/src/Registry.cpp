@@ -1,7 +1,9 @@
 #include "platform/Registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,10 +97,79 @@ class FileLock {
     bool m_locked = false;
 };
 
+using Persistence = Registry::Persistence;
+
+// A passing change keeps the file as it was under a second name (a hard
+// link) until the change is put back; one per thread, named after the
+// process so that the next passing change can remove what a process that
+// ended left.
+std::string KeptPrefix(const std::string& path) {
+    return path + ".kept-";
+}
+
+std::string KeptPath(const std::string& path) {
+    return KeptPrefix(path) + std::to_string(getpid()) + "-" + std::to_string(gettid());
+}
+
+void RemoveKeptOfEndedProcesses(const std::string& path) {
+    const std::string folder = ParentDirectory(path);
+    const std::string prefix = KeptPrefix(path).substr(folder.size() + 1);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const long pid = std::strtol(entry->d_name + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
+// Keeps the file as it is now, unless an earlier passing change of this
+// thread kept it already (the state to come back to is the one before it).
+// Only a regular file: through a link, the file replaced is another one.
+void KeepFile(const std::string& path) {
+    const std::string kept = KeptPath(path);
+    struct stat info {};
+    if (::lstat(kept.c_str(), &info) == 0) {
+        return;
+    }
+    RemoveKeptOfEndedProcesses(path);
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::link(path.c_str(), kept.c_str());  // nothing kept is only slower later
+    }
+}
+
+// When `contents` is exactly the kept file, and that file may take the
+// path (a private file where one is needed), renames it into place: it is
+// on disk already, so nothing needs writing or flushing. The kept file is
+// gone afterwards either way.
+bool PutBackKeptFile(const std::string& path, const std::string& contents, bool secret) {
+    const std::string kept = KeptPath(path);
+    struct stat info {};
+    if (::lstat(kept.c_str(), &info) != 0) {
+        return false;
+    }
+    const bool fits = S_ISREG(info.st_mode) && (!secret || (info.st_mode & 077) == 0) &&
+                      ReadWholeFile(kept) == contents;
+    if (fits && ::rename(kept.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(kept.c_str());
+    return false;
+}
+
 // Applies one change to the file as it is on disk now, under the lock, and
 // replaces the file atomically. The change returns false to leave it as is.
 bool UpdateDocument(const std::string& path, bool secret,
-                    const std::function<bool(fmt::Document&)>& change) {
+                    const std::function<bool(fmt::Document&)>& change,
+                    Persistence persistence = Persistence::Lasting) {
     if (!CreatePrivateDirectories(ParentDirectory(path))) {
         return false;
     }
@@ -114,11 +185,20 @@ bool UpdateDocument(const std::string& path, bool secret,
     if (!change(*document)) {
         return false;
     }
-    if (::access(path.c_str(), F_OK) == 0 && fmt::Serialize(*document) == before) {
+    const std::string after = fmt::Serialize(*document);
+    if (persistence == Persistence::PutBack && PutBackKeptFile(path, after, secret)) {
+        return true;
+    }
+    if (::access(path.c_str(), F_OK) == 0 && after == before) {
         return true;  // the same values again: the file is not rewritten
     }
-    return secret ? WritePrivateFileAtomically(path, fmt::Serialize(*document))
-                  : WriteFileAtomically(path, fmt::Serialize(*document));
+    if (persistence == Persistence::Passing) {
+        KeepFile(path);
+    }
+    const FolderSync folderSync =
+        persistence == Persistence::Lasting ? FolderSync::Wait : FolderSync::Skip;
+    return secret ? WritePrivateFileAtomically(path, after, nullptr, folderSync)
+                  : WriteFileAtomically(path, after, nullptr, -1, folderSync);
 }
 
 const fmt::Key* FindKey(const fmt::Document& document, const std::string& path) {
@@ -228,20 +308,23 @@ std::optional<std::string> Registry::QueryString(std::string_view key,
 
 bool Registry::WriteValues(std::string_view key,
                            const std::vector<std::pair<std::string, RegistryValue>>& values,
-                           const std::vector<std::string>& removedNames) {
+                           const std::vector<std::string>& removedNames, Persistence persistence) {
     const std::string path = fmt::CurrentUserPath(key);
-    return UpdateDocument(m_filePath, m_access == Access::Private, [&](fmt::Document& document) {
-        fmt::Key& target = FindOrCreateKey(document, path);
-        for (const auto& [name, data] : values) {
-            SetValue(target, name, data);
-        }
-        for (const std::string& name : removedNames) {
-            std::erase_if(target.values, [&](const fmt::Value& value) {
-                return EqualsIgnoreCase(value.name, name);
-            });
-        }
-        return true;
-    });
+    return UpdateDocument(
+        m_filePath, m_access == Access::Private,
+        [&](fmt::Document& document) {
+            fmt::Key& target = FindOrCreateKey(document, path);
+            for (const auto& [name, data] : values) {
+                SetValue(target, name, data);
+            }
+            for (const std::string& name : removedNames) {
+                std::erase_if(target.values, [&](const fmt::Value& value) {
+                    return EqualsIgnoreCase(value.name, name);
+                });
+            }
+            return true;
+        },
+        persistence);
 }
 
 bool Registry::SetDword(std::string_view key, std::string_view name, std::uint32_t value) {

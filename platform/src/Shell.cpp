@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -85,16 +86,67 @@ std::optional<std::string> LocalPath(std::string_view target) {
     return std::string(target);
 }
 
+// GIO and the libraries behind it cost every start of every program a few
+// milliseconds; only this rare fallback needs them, so they are loaded on
+// first use. The declarations come from GIO's own headers.
+struct Gio {
+    decltype(&g_free) free = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&g_type_check_instance_is_a) instanceIsA = nullptr;
+    decltype(&g_file_new_for_path) fileNewForPath = nullptr;
+    decltype(&g_file_get_uri) fileGetUri = nullptr;
+    decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
+    decltype(&g_app_info_launch_uris) launchUris = nullptr;
+    decltype(&g_desktop_app_info_get_type) desktopAppInfoType = nullptr;
+    decltype(&g_desktop_app_info_launch_uris_as_manager_with_fds) launchAsManager = nullptr;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Nothing when GIO is not installed (the fallback is then unavailable).
+const Gio* LoadGio() {
+    static const std::optional<Gio> gio = []() -> std::optional<Gio> {
+        // Never unloaded: GIO registers types that cannot be taken back.
+        void* library = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            OutputDebugText(std::string("cannot load GIO: ") + ::dlerror() + "\n");
+            return std::nullopt;
+        }
+        Gio functions;
+        if (!Resolve(library, "g_free", functions.free) ||
+            !Resolve(library, "g_object_unref", functions.objectUnref) ||
+            !Resolve(library, "g_error_free", functions.errorFree) ||
+            !Resolve(library, "g_type_check_instance_is_a", functions.instanceIsA) ||
+            !Resolve(library, "g_file_new_for_path", functions.fileNewForPath) ||
+            !Resolve(library, "g_file_get_uri", functions.fileGetUri) ||
+            !Resolve(library, "g_app_info_get_default_for_type", functions.defaultForType) ||
+            !Resolve(library, "g_app_info_launch_uris", functions.launchUris) ||
+            !Resolve(library, "g_desktop_app_info_get_type", functions.desktopAppInfoType) ||
+            !Resolve(library, "g_desktop_app_info_launch_uris_as_manager_with_fds",
+                     functions.launchAsManager)) {
+            OutputDebugText("cannot load GIO: a function is missing\n");
+            return std::nullopt;
+        }
+        return functions;
+    }();
+    return gio ? &*gio : nullptr;
+}
+
 // The target as GIO takes it: addresses as they are, paths as file URIs.
-std::string TargetUri(std::string_view target) {
+std::string TargetUri(const Gio& gio, std::string_view target) {
     if (HasUrlScheme(target)) {
         return std::string(target);
     }
-    GFile* file = g_file_new_for_path(std::string(target).c_str());
-    gchar* uri = g_file_get_uri(file);
+    GFile* file = gio.fileNewForPath(std::string(target).c_str());
+    gchar* uri = gio.fileGetUri(file);
     std::string result(uri);
-    g_free(uri);
-    g_object_unref(file);
+    gio.free(uri);
+    gio.objectUnref(file);
     return result;
 }
 
@@ -102,33 +154,37 @@ std::string TargetUri(std::string_view target) {
 // argument (GIO quotes it even inside an Exec line's "sh -c"); nothing when
 // no such program is registered and installed.
 std::optional<int> OpenWithWebBrowser(std::string_view target) {
-    GAppInfo* browser = g_app_info_get_default_for_type("text/html", FALSE);
+    const Gio* gio = LoadGio();
+    if (gio == nullptr) {
+        return std::nullopt;
+    }
+    GAppInfo* browser = gio->defaultForType("text/html", FALSE);
     if (browser == nullptr) {
         return std::nullopt;
     }
-    std::string uri = TargetUri(target);
+    std::string uri = TargetUri(*gio, target);
     GList uris{uri.data(), nullptr, nullptr};
     GError* error = nullptr;
     gboolean launched = FALSE;
-    if (G_IS_DESKTOP_APP_INFO(browser)) {
+    if (gio->instanceIsA(reinterpret_cast<GTypeInstance*>(browser), gio->desktopAppInfoType())) {
         // Our standard output is read by the front end: the browser gets
         // none of it, and spawned directly, it needs no session bus.
         const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
-        launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
-            G_DESKTOP_APP_INFO(browser), &uris, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-            nullptr, nullptr, nowhere, nowhere, nowhere, &error);
+        launched = gio->launchAsManager(reinterpret_cast<GDesktopAppInfo*>(browser), &uris, nullptr,
+                                        G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                                        nowhere, nowhere, nowhere, &error);
         if (nowhere >= 0) {
             close(nowhere);
         }
     } else {
-        launched = g_app_info_launch_uris(browser, &uris, nullptr, &error);
+        launched = gio->launchUris(browser, &uris, nullptr, &error);
     }
     if (error != nullptr) {
         OutputDebugText("cannot open " + std::string(target) +
                         " with the web browser: " + error->message + "\n");
-        g_error_free(error);
+        gio->errorFree(error);
     }
-    g_object_unref(browser);
+    gio->objectUnref(browser);
     return launched ? kShellOk : kShellFileNotFound;
 }
 

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "platform/Registry.h"
@@ -175,6 +177,82 @@ TEST_F(RegistryTest, AFileWithoutTheHeaderIsNeitherReadNorRewritten) {
     EXPECT_FALSE(registry.SetDword(kPrinterKey, "Other", 2));
     EXPECT_FALSE(registry.KeyExists("Software"));
     EXPECT_EQ(ReadWholeFile(FilePath()), junk);
+}
+
+// A passing change and its putting back, as around a print job.
+class RegistryPassingTest : public RegistryTest {
+  protected:
+    using Persistence = Registry::Persistence;
+
+    void SetUp() override {
+        ASSERT_TRUE(m_registry.WriteValues(
+            kPrinterKey, {{"AutomaticOutput", 0u}, {"AutomaticDirectory", std::string()}}));
+        m_before = ReadWholeFile(FilePath()).value_or("");
+        ASSERT_TRUE(m_registry.WriteValues(
+            kPrinterKey, {{"AutomaticOutput", 1u}, {"AutomaticDirectory", std::string("/o.pdf")}},
+            {}, Persistence::Passing));
+    }
+    bool PutBack() {
+        return m_registry.WriteValues(
+            kPrinterKey, {{"AutomaticOutput", 0u}, {"AutomaticDirectory", std::string()}}, {},
+            Persistence::PutBack);
+    }
+    // The files beside the registry that are neither it nor its lock.
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("config/scrivola"))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "registry.reg" && name != "registry.reg.lock") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    Registry m_registry{FilePath()};
+    std::string m_before;
+};
+
+TEST_F(RegistryPassingTest, PuttingBackRestoresTheFileAsItWasAndKeepsNothing) {
+    EXPECT_EQ(m_registry.QueryDword(kPrinterKey, "AutomaticOutput"), 1u);
+    EXPECT_EQ(Kept().size(), 1u);
+    struct stat kept {};
+    ASSERT_EQ(stat(Path("config/scrivola/" + Kept().front()).c_str(), &kept), 0);
+
+    ASSERT_TRUE(PutBack());
+    EXPECT_EQ(ReadWholeFile(FilePath()), m_before);
+    struct stat now {};
+    ASSERT_EQ(stat(FilePath().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, kept.st_ino);  // renamed back, not written again
+    EXPECT_EQ(now.st_mode & 0777, 0600u);
+    EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(RegistryPassingTest, AChangeMadeMeanwhileStaysWhenPuttingBack) {
+    ASSERT_TRUE(m_registry.SetString(kPrinterKey, "Title", "set during the job"));
+    ASSERT_TRUE(PutBack());
+    EXPECT_EQ(m_registry.QueryDword(kPrinterKey, "AutomaticOutput"), 0u);
+    EXPECT_EQ(m_registry.QueryString(kPrinterKey, "AutomaticDirectory"), "");
+    EXPECT_EQ(m_registry.QueryString(kPrinterKey, "Title"), "set during the job");
+    EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(RegistryPassingTest, WhatAnEndedProcessKeptGoesWithTheNextPassingChange) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string ended =
+        "registry.reg.kept-" + std::to_string(child) + "-" + std::to_string(child);
+    WriteFile("config/scrivola/" + ended, "left by a killed converter");
+    const std::string ours = Kept().front() == ended ? Kept().back() : Kept().front();
+    ASSERT_TRUE(PutBack());
+
+    ASSERT_TRUE(
+        m_registry.WriteValues(kPrinterKey, {{"AutomaticOutput", 1u}}, {}, Persistence::Passing));
+    EXPECT_EQ(Kept(), std::vector<std::string>{ours});
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {

@@ -57,11 +57,11 @@ class LockedFile {
     int Fd() const { return m_fd; }
 
     // Ordinary permissions for an output (the temporary file is private),
-    // and the data on disk before the name appears.
-    bool Finish() {
+    // and, when `durable`, the data on disk before the name appears.
+    bool Finish(bool durable) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        return ::fchmod(m_fd, 0666 & ~mask) == 0 && ::fsync(m_fd) == 0;
+        return ::fchmod(m_fd, 0666 & ~mask) == 0 && (!durable || ::fsync(m_fd) == 0);
     }
 
   private:
@@ -119,6 +119,16 @@ std::optional<std::string> CopyPdfJob(const std::string& job, int outputFd) {
     return error;
 }
 
+// Whether a file with data is at `path`. Only that must not be replaced by
+// a file whose data may not have reached the disk: a crash would leave
+// neither. A new or empty file loses nothing (the converter's temporary
+// outputs, read by the next step and deleted, are such files), so it is not
+// made to wait for the disk.
+bool HoldsData(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (!S_ISREG(status.st_mode) || status.st_size > 0);
+}
+
 // A private temporary file beside the target, named so that the next printer
 // can tell it was ours once we are gone (WorkFiles.h).
 std::optional<std::string> CreateTempBeside(const std::string& folder, std::string& tempPath) {
@@ -164,7 +174,7 @@ WriteResult WriteSingleFile(const std::string& job, const std::string& path, Out
     if (!error && platform::TerminationRequested()) {
         error = kEndRequested;
     }
-    if (!error && !output.Finish()) {
+    if (!error && !output.Finish(HoldsData(path))) {
         error = ErrnoText("cannot write " + path);
     }
     if (!error && !platform::RenameReplace(temp, path)) {
@@ -214,7 +224,7 @@ WriteResult WritePageImages(const std::string& job, const std::string& path, Out
     }
     if (!error) {
         LockedFile first(pageImage(1));
-        if (!first.IsOpen() || !first.Finish()) {
+        if (!first.IsOpen() || !first.Finish(HoldsData(path))) {
             error = ErrnoText("cannot write " + path);
         } else if (!platform::RenameReplace(pageImage(1), path)) {
             error = ErrnoText("cannot replace " + path);
@@ -293,7 +303,8 @@ WriteResult WriteJobToNewFile(const std::string& job, const std::string& request
     } else {
         error = CopyPdfJob(job, output.Fd());
     }
-    if (!error && !output.Finish()) {
+    // A new name: nothing is replaced (HoldsData).
+    if (!error && !output.Finish(false)) {
         error = ErrnoText("cannot write in " + folder);
     }
     std::string written;

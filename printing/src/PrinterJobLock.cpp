@@ -49,10 +49,12 @@ int OpenAndLock(const std::string& lockPath) {
             return -1;
         }
     }
-    // Who holds it, for the printer to compare with a job's sender.
+    // Who holds it, for the printer to compare with a job's sender. Readers
+    // take the first line, so an earlier holder's longer line needs no
+    // truncation, which can wait for the file system's journal for tens of
+    // milliseconds on a busy disk.
     const std::string holder = FormatProcessIdentity(CurrentProcessIdentity()) + "\n";
-    if (::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
+    if (::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
         platform::OutputDebugText("cannot note the holder in " + lockPath + ": " +
                                   std::strerror(errno) + "\n");
     }

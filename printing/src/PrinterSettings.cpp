@@ -126,7 +126,9 @@ platform::RegistryValue StoredForm(const Field& field, const PrinterSettings& se
     return PageSizeToStored(settings.*std::get<PageSizeMember>(field.member));
 }
 
-bool WritePrinterSettings(const PrinterSettings& settings) {
+bool WritePrinterSettings(
+    const PrinterSettings& settings,
+    platform::Registry::Persistence persistence = platform::Registry::Persistence::Lasting) {
     StoredValues values;
     values.reserve(kFieldCount + 1);
     for (const Field* field : FieldsOrderedBy(&Field::writePosition)) {
@@ -138,7 +140,8 @@ bool WritePrinterSettings(const PrinterSettings& settings) {
     } else {
         values.emplace_back(kJobMarkValue, settings.AutomaticJob);
     }
-    return platform::Registry::CurrentUser().WriteValues(kPrinterSettingsKey, values, removed);
+    return platform::Registry::CurrentUser().WriteValues(kPrinterSettingsKey, values, removed,
+                                                         persistence);
 }
 
 }  // namespace
@@ -216,7 +219,8 @@ bool ConfigurePrinterForJob(const std::string& workingOutput, PrinterJobValues* 
     settings.AutoView = 0;
     settings.AutomaticDirectory = path;
     settings.AutomaticJob = mark;
-    if (!WritePrinterSettings(settings)) {
+    // For this job only: RestorePrinterAfterJob puts it back.
+    if (!WritePrinterSettings(settings, platform::Registry::Persistence::Passing)) {
         return false;
     }
     platform::Spooler::SetJobMark(mark);
@@ -232,7 +236,7 @@ bool RestorePrinterAfterJob(const PrinterJobValues& previous) {
     settings.AutoView = previous.AutoView;
     settings.AutomaticDirectory = previous.AutomaticDirectory;
     settings.AutomaticJob.clear();
-    return WritePrinterSettings(settings);
+    return WritePrinterSettings(settings, platform::Registry::Persistence::PutBack);
 }
 
 }  // namespace scrivola

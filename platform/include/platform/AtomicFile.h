@@ -31,6 +31,12 @@ bool MayFollowLink(const LinkPlacement& placement, uid_t user);
 // nothing, with the reason in `error`, when one is not to be followed.
 std::optional<std::string> ResolveOutputPath(const std::string& path, std::string* error = nullptr);
 
+// Whether a replacement waits until the folder holds the new name. The data
+// always reaches the disk before the rename, so a crash leaves one whole
+// file; without the folder's flush it may be the earlier one, which is fine
+// for contents that are put back shortly anyway.
+enum class FolderSync { Wait, Skip };
+
 // Calls write with a new temporary file in the target's folder, flushes it
 // to disk, renames it over path and flushes the folder. The file replaced is
 // the one a symbolic link points to, so the link survives (another user's
@@ -44,14 +50,16 @@ bool ReplaceFileAtomically(std::string_view path, const std::function<bool(std::
 
 // The same with the whole contents at once.
 bool WriteFileAtomically(std::string_view path, std::string_view contents,
-                         std::string* error = nullptr, int newFileMode = -1);
+                         std::string* error = nullptr, int newFileMode = -1,
+                         FolderSync folderSync = FolderSync::Wait);
 
 // For files that hold secrets (settings with passwords): the same, but the
 // file is readable by its owner alone (0600) whatever mode it had, and the
 // folder that `path` names is made private (0700) first, created if it is
 // missing. The folder of a link's target is never changed: it may be shared.
 bool WritePrivateFileAtomically(std::string_view path, std::string_view contents,
-                                std::string* error = nullptr);
+                                std::string* error = nullptr,
+                                FolderSync folderSync = FolderSync::Wait);
 
 // Creates the folder (and missing parents) with mode 0700, or takes group
 // and other access away from an existing one the user owns. A link to a

@@ -43,12 +43,24 @@ class Registry {
     std::optional<std::uint32_t> QueryDword(std::string_view key, std::string_view name) const;
     std::optional<std::string> QueryString(std::string_view key, std::string_view name) const;
 
+    // How long a change is meant to hold. A passing change (a print job's
+    // settings) is put back soon by a PutBack change of the same thread.
+    // Neither waits until the file's new name is on disk: a crash may bring
+    // back the earlier file, whole, which is no worse than the job not having
+    // run; the data is on disk before any rename. A passing change keeps the
+    // file as it was beside it (a hard link, "registry.reg.kept-PID-TID"),
+    // and a PutBack whose result is exactly that file renames it back
+    // instead of writing and flushing it again. What a process that ended
+    // kept is removed by the next passing change.
+    enum class Persistence { Lasting, Passing, PutBack };
+
     // Creates the key when missing, then sets the values in the given order
     // and removes the values named in `removedNames`, all in one locked
     // rewrite of the file.
     bool WriteValues(std::string_view key,
                      const std::vector<std::pair<std::string, RegistryValue>>& values,
-                     const std::vector<std::string>& removedNames = {});
+                     const std::vector<std::string>& removedNames = {},
+                     Persistence persistence = Persistence::Lasting);
     bool SetDword(std::string_view key, std::string_view name, std::uint32_t value);
     bool SetString(std::string_view key, std::string_view name, std::string_view value);
     bool CreateKey(std::string_view key);
