@@ -20,6 +20,9 @@ constexpr std::size_t kTailWindow = 1024;
 constexpr std::string_view kHeader = "%PDF-";
 // Below this many rows a second thread costs more than it saves.
 constexpr std::size_t kParallelLoadRows = 4096;
+// While objects are loaded, the pages gone through are handed back after about this many bytes,
+// so a large file is never in memory whole.
+constexpr std::int64_t kReleaseStep = 1 << 20;
 
 bool IsVersionDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
@@ -144,7 +147,6 @@ bool CPDFDocument::Normalise() {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         XrefEntry& entry = entries[i];
         if (entry.IsUnfilled()) {
-            entry.objectNumber = static_cast<std::int32_t>(i);
             entry.offset = 0;
             entry.type = 'n';
             entry.generation = 0;
@@ -183,6 +185,8 @@ bool CPDFDocument::Normalise() {
     if (m_hasCompressed && !m_encrypted && !CheckObjectStreams()) {
         return false;
     }
+    // Nothing has been changed in place yet, so pages read again come back as they were.
+    m_input.ReleaseAll();
     // Objects are loaded on two threads, each half until an object fails or the texts exceed
     // the budget; the pass after them loads whatever they left, in order, so the refusal (and
     // the work a hostile file can cause) is the same as with one thread.
@@ -209,14 +213,21 @@ bool CPDFDocument::Normalise() {
         m_holdRefusals = false;
     }
     m_inputObjectCount = 0;
+    std::int64_t unreleased = 0;
     for (std::size_t i = 0; i < count; ++i) {
         XrefEntry& entry = entries[i];
         if (entry.offset <= 0) {
             continue;
         }
         const bool loaded = i < second ? i < firstLoaded : i < secondLoaded;
-        if (!loaded && !LoadObject(i, entry)) {
-            return false;
+        if (!loaded) {
+            if (!LoadObject(i, entry)) {
+                return false;
+            }
+            if ((unreleased += static_cast<std::int64_t>(entry.objectText.size())) > kReleaseStep) {
+                m_input.ReleaseAll();
+                unreleased = 0;
+            }
         }
         ++m_inputObjectCount;
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
@@ -232,11 +243,13 @@ bool CPDFDocument::Normalise() {
         return Refuse("trailer", m_xref.root, -1, "/Root names no object of the file");
     }
     SeparateSharedTexts();
+    m_input.ReleaseAll();
     return true;
 }
 
 std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::int64_t budget) {
     std::int64_t textBytes = 0;
+    std::int64_t unreleased = 0;
     for (std::size_t i = first; i < last; ++i) {
         XrefEntry& entry = m_xref.entries[i];
         if (entry.offset <= 0) {
@@ -244,6 +257,11 @@ std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::in
         }
         if (!LoadObject(i, entry)) {
             return i;
+        }
+        // The other thread may be reading the same pages; it simply reads them in again.
+        if ((unreleased += static_cast<std::int64_t>(entry.objectText.size())) > kReleaseStep) {
+            m_input.ReleaseAll();
+            unreleased = 0;
         }
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
         if (textBytes > budget) {
@@ -325,9 +343,9 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
                       "no \"endstream\" where /Length " + std::to_string(*length) + " ends");
     }
     entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, true);
-    entry.stream = StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
-                                static_cast<std::uint32_t>(*length),
-                                static_cast<std::uint32_t>(end->keyword - begin)};
+    entry.SetStream(StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
+                                 static_cast<std::uint32_t>(*length),
+                                 static_cast<std::uint32_t>(end->keyword - begin)});
     return true;
 }
 

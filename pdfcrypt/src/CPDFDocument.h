@@ -19,9 +19,10 @@ namespace pdfcrypt {
 
 // One PDF file during one call of the engine: the shallow reader (object texts found through
 // classic cross-reference tables), the in-place encryption of those texts and the writer of the
-// complete encrypted file. The input is held in memory whole, so every read is bounds-checked
-// against it and the file on disk is never open while the output is written; object texts are
-// runs of that buffer and are encrypted in place.
+// complete encrypted file. The input is mapped whole, so every read is bounds-checked against
+// it; object texts are runs of that mapping and are encrypted in place. Pages gone through are
+// handed back while loading and once written, and the file is checked to be unchanged before
+// the output replaces anything.
 class CPDFDocument {
   public:
     // Files beyond 32-bit positions are refused.
@@ -132,6 +133,14 @@ class CPDFDocument {
     void SeparateSharedTexts();
     std::int64_t ObjectLimit() const;
 
+    // Input bytes [begin, end); empty when begin >= end.
+    struct InputRun {
+        std::size_t begin = static_cast<std::size_t>(-1);
+        std::size_t end = 0;
+    };
+    // Hands back the input pages of block `written`, once it is written, that no block up to
+    // `lead` blocks after it uses.
+    void ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written, std::size_t lead);
     // Whether WriteTo encrypts this object before writing it.
     bool EncryptedWhileWriting(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);

@@ -92,22 +92,35 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     // Objects are encrypted shortly before they are written, in blocks shared with a second
     // thread, and only the written bytes stay: no encrypted copy of the file is held.
     std::vector<std::uint32_t> blockStarts{1};
+    std::vector<std::size_t> blockWeights;
+    // The run of input bytes each block's texts lie in, to hand back once it is written.
+    std::vector<InputRun> blockRuns;
     std::size_t weight = 0;
+    InputRun run;
     for (std::size_t i = 1; i < count; ++i) {
-        weight += m_xref.entries[i].objectText.size() + kObjectWeight;
+        const ObjectText& text = m_xref.entries[i].objectText;
+        weight += text.size() + kObjectWeight;
+        if (text.InInput() && !text.Body().empty()) {
+            const auto begin = static_cast<std::size_t>(text.Body().data() - m_input.data());
+            run.begin = std::min(run.begin, begin);
+            run.end = std::max(run.end, begin + text.Body().size());
+        }
         if (weight >= kBlockWeight || i + 1 == count) {
             blockStarts.push_back(static_cast<std::uint32_t>(i + 1));
+            blockWeights.push_back(weight);
+            blockRuns.push_back(run);
             weight = 0;
+            run = InputRun{};
         }
     }
     const std::size_t blocks = blockStarts.size() - 1;
     std::optional<EncryptionPipeline> pipeline;
     if (m_encryptWhileWriting) {
-        pipeline.emplace(m_security, blocks,
+        pipeline.emplace(m_security, blockWeights,
                          [this, &blockStarts](std::size_t b, ObjectCipher& cipher) {
                              for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
                                  if (EncryptedWhileWriting(i)) {
-                                     EncryptObject(m_xref.entries[i], cipher);
+                                     EncryptObject(static_cast<std::int32_t>(i), m_xref.entries[i], cipher);
                                  }
                              }
                          });
@@ -121,16 +134,17 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             if (entry.offset <= 0) {
                 continue;
             }
-            entry.newOffset = sink.Position();
+            entry.newOffset = static_cast<std::uint32_t>(sink.Position());
+            // A stream's length field holds its data's length; its end is checked by that.
             if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
-                entry.writtenLength = static_cast<std::uint32_t>(
-                    rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
                 sink.Write(rewritten->head);
                 sink.Write(
                     entry.objectText.Body().substr(rewritten->dataBegin, rewritten->dataLength));
                 sink.Write(rewritten->tail);
             } else {
-                entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                if (!entry.IsStream()) {
+                    entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                }
                 sink.Write(entry.objectText.Body());
                 sink.Write(entry.objectText.Suffix());
             }
@@ -138,6 +152,9 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             if (EncryptedWhileWriting(i)) {
                 entry.objectText = ObjectText();
             }
+        }
+        if (pipeline) {
+            ReleaseWritten(blockRuns, b, EncryptionPipeline::kLead);
         }
     }
     const std::int64_t crossReference = sink.Position();
@@ -197,6 +214,39 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     return true;
 }
 
+// The pages of a written block go back to the file, except those that hold bytes of a block
+// that may already be encrypted in place and not yet written: dropping them would bring back
+// its clear bytes. Blocks further on are encrypted only once they are in reach, after this,
+// and the pages' other bytes belong to blocks already written.
+void CPDFDocument::ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written,
+                                  std::size_t lead) {
+    const std::size_t page = InputBytes::PageSize();
+    if (runs[written].begin >= runs[written].end) {
+        return;
+    }
+    InputRun free{runs[written].begin / page * page, (runs[written].end + page - 1) / page * page};
+    for (std::size_t b = written + 1; b < runs.size() && b <= written + lead; ++b) {
+        if (runs[b].begin >= runs[b].end) {
+            continue;
+        }
+        const InputRun busy{runs[b].begin / page * page,
+                            (runs[b].end + page - 1) / page * page};
+        if (busy.end <= free.begin || busy.begin >= free.end) {
+            continue;
+        }
+        if (busy.begin <= free.begin) {
+            free.begin = busy.end;
+        } else {
+            // Up to the busy pages; any free pages after them wait for a later block.
+            free.end = busy.begin;
+        }
+        if (free.begin >= free.end) {
+            return;
+        }
+    }
+    m_input.Release(free.begin, free.end);
+}
+
 bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
     return m_encryptWhileWriting && m_xref.entries[number].offset > 0 &&
            number != static_cast<std::size_t>(m_xref.encryptObject);
@@ -207,6 +257,10 @@ bool CPDFDocument::WriteFile(const std::string& path) {
     const bool replaced = ReplaceFileAtomically(
         path, [this](OutputSink& sink) { return WriteTo(sink); },
         [this](int fd) {
+            // Pages handed back were read from the file again while writing.
+            if (!m_input.Unchanged()) {
+                return Refuse("open", -1, -1, "the file changed while it was being encrypted");
+            }
             struct stat info {};
             if (::fstat(fd, &info) != 0) {
                 return Refuse("output check", -1, -1, "cannot read the written file back");

@@ -63,14 +63,14 @@ void RewriteStrings(XrefEntry& entry, std::size_t first, std::size_t growth,
     entry.objectText.Assign(std::move(out));
 }
 
-void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptPlainObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
     const std::size_t first = NextStringStart(text, 0, text.size());
     if (first == text.size()) {
         return;
     }
     // One key schedule serves every string of the object.
-    cipher.SetObject(entry.objectNumber, entry.generation);
+    cipher.SetObject(number, entry.generation);
     RewriteStrings(entry, first, text.size() / 4, [&](std::string& bytes, std::string& out) {
         if (!bytes.empty()) {
             cipher.Restart();
@@ -85,7 +85,8 @@ void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
 // a copy of the rest of the object.
 void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
-    const std::size_t dictionaryEnd = entry.stream->keyword;
+    StreamLayout layout = *entry.Stream();
+    const std::size_t dictionaryEnd = layout.keyword;
     std::string dictionary;
     bool changed = false;
     std::size_t i = 0;
@@ -129,8 +130,9 @@ void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
         return;
     }
     // Escaped strings can make the dictionary longer; the data move with it.
-    entry.stream->dataStart += static_cast<std::uint32_t>(dictionary.size() - dictionaryEnd);
-    entry.stream->keyword = static_cast<std::uint32_t>(dictionary.size());
+    layout.dataStart += static_cast<std::uint32_t>(dictionary.size() - dictionaryEnd);
+    layout.keyword = static_cast<std::uint32_t>(dictionary.size());
+    entry.SetStream(layout);
     dictionary.reserve(dictionary.size() + entry.objectText.size() - dictionaryEnd);
     dictionary.append(text.substr(dictionaryEnd));
     dictionary.append(entry.objectText.Suffix());
@@ -186,7 +188,7 @@ std::optional<ValueRange> LengthValue(std::string_view text) {
 // written as hexadecimal strings.
 void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
-    StreamLayout& layout = *entry.stream;
+    StreamLayout layout = *entry.Stream();
     const std::size_t dictionaryEnd = layout.keyword;
     const auto length = LengthValue(text.substr(0, dictionaryEnd));
     if (!length) {
@@ -240,33 +242,34 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     layout.keyword = static_cast<std::uint32_t>(keyword);
     layout.dataStart = static_cast<std::uint32_t>(dataStart);
     layout.dataLength = static_cast<std::uint32_t>(ObjectCipher::AesSize(layout.dataLength));
+    entry.SetStream(layout);
     entry.objectText.SetRewritten(std::move(rewritten));
 }
 
 }  // namespace
 
-void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher) {
     if (entry.objectText.empty()) {
         return;
     }
     if (cipher.Aes()) {
-        if (entry.stream) {
+        if (entry.IsStream()) {
             EncryptAesStream(entry, cipher);
         } else {
             EncryptAesPlainObject(entry, cipher);
         }
         return;
     }
-    if (!entry.stream) {
-        EncryptPlainObject(entry, cipher);
+    const auto stream = entry.Stream();
+    if (!stream) {
+        EncryptPlainObject(number, entry, cipher);
         return;
     }
     // The data are exactly the /Length bytes the reader found; the end-of-line bytes between
     // them and "endstream" stay in clear.
-    cipher.SetObject(entry.objectNumber, entry.generation);
-    cipher.Crypt(
-        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart,
-        entry.stream->dataLength);
+    cipher.SetObject(number, entry.generation);
+    cipher.Crypt(reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + stream->dataStart,
+                 stream->dataLength);
     EncryptStreamDictionaryStrings(entry, cipher);
 }
 
@@ -282,8 +285,8 @@ bool CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInpu
 
 void CPDFDocument::EncryptObjects() {
     ObjectCipher cipher(m_security);
-    for (XrefEntry& entry : m_xref.entries) {
-        EncryptObject(entry, cipher);
+    for (std::size_t i = 0; i < m_xref.entries.size(); ++i) {
+        EncryptObject(static_cast<std::int32_t>(i), m_xref.entries[i], cipher);
     }
     m_encryptWhileWriting = false;
 }
@@ -320,7 +323,6 @@ void CPDFDocument::AddEncryptDictionary() {
     text += ">>\nendobj\n";
 
     XrefEntry entry;
-    entry.objectNumber = number;
     // A positive marker so that the writer writes it; the object has no place in the input.
     entry.offset = 1;
     entry.generation = 0;

@@ -1,7 +1,9 @@
 #include "crypto/CryptoProvider.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <climits>
@@ -82,8 +84,21 @@ class Builtin final : public CryptoProvider {
         return digest;
     }
     std::unique_ptr<CbcCipher> NewAesCbc() const override { return std::make_unique<OpenSslCbc>(); }
+    // Straight from the kernel: libcrypto's own generator would first set up a provider and a
+    // generator state per thread, more memory than the rest of the handler.
     bool RandomBytes(std::uint8_t* out, std::size_t count) const override {
-        return count <= INT_MAX && RAND_bytes(out, static_cast<int>(count)) == 1;
+        while (count > 0) {
+            const ssize_t got = ::getrandom(out, count, 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            out += got;
+            count -= static_cast<std::size_t>(got);
+        }
+        return true;
     }
 };
 
