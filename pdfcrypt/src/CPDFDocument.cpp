@@ -46,8 +46,9 @@ bool CPDFDocument::Open(const std::string& path) {
     }
     m_opened = true;
     m_inputPath = path;
-    if (!m_input.ReadRegularFile(path, kMaxInputSize)) {
-        return false;
+    std::string failure;
+    if (!m_input.ReadRegularFile(path, kMaxInputSize, failure)) {
+        return Refuse("open", -1, -1, failure);
     }
     return Load();
 }

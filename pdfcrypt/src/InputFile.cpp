@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace pdfcrypt {
 namespace {
@@ -43,14 +45,20 @@ void InputBytes::Assign(std::string bytes) {
     m_size = m_string.size();
 }
 
-bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize,
+                                 std::string& failure) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
+        failure = errno == ENOENT ? "the file does not exist"
+                                  : std::string("the file cannot be opened: ") + std::strerror(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         info.st_size > maxSize) {
+        failure = S_ISDIR(info.st_mode)     ? "it is a folder, not a file"
+                  : !S_ISREG(info.st_mode) ? "it is not a regular file"
+                                           : "the file is larger than 2 GiB";
         ::close(fd);
         return false;
     }
@@ -65,6 +73,7 @@ bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize) 
     }
     void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED) {
+        failure = std::string("the file cannot be read: ") + std::strerror(errno);
         return false;
     }
     m_mapping = address;

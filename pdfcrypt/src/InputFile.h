@@ -26,8 +26,8 @@ class InputBytes {
     void Assign(std::string bytes);
 
     // Maps a whole regular file of at most maxSize bytes. Anything else (a missing file, a
-    // folder, a device or pipe, a larger file) gives false.
-    bool ReadRegularFile(const std::string& path, std::int64_t maxSize);
+    // folder, a device or pipe, a larger file) gives false and says why in failure.
+    bool ReadRegularFile(const std::string& path, std::int64_t maxSize, std::string& failure);
 
     // Drops the pages wholly inside [begin, end) from memory; the next read of them takes them
     // from the file again, so bytes changed in place there are lost. Nothing happens to bytes
