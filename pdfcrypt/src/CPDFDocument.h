@@ -11,6 +11,7 @@
 
 #include "CPDFSecurity.h"
 #include "InputFile.h"
+#include "ObjectCipher.h"
 #include "OutputSink.h"
 #include "Refusal.h"
 #include "XrefEntry.h"
@@ -141,6 +142,10 @@ class CPDFDocument {
     // Hands back the input pages of block `written`, once it is written, that no block up to
     // `lead` blocks after it uses.
     void ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written, std::size_t lead);
+    // Writes a stream object whose data the encryption left: they go from the input through
+    // buffer, encrypted as they go, with no encrypted copy of the stream held at any time.
+    void WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink,
+                       ObjectCipher& cipher, std::string& buffer);
     // Whether WriteTo encrypts this object before writing it.
     bool EncryptedWhileWriting(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);

@@ -25,6 +25,11 @@ constexpr std::size_t kRowBlock = 4096;
 // its key schedule, which costs about as much as encrypting 512 bytes.
 constexpr std::size_t kBlockWeight = 64 * 1024;
 constexpr std::size_t kObjectWeight = 512;
+// Stream data this long or longer are encrypted as they are written, through a buffer of this
+// size, rather than in place ahead of the writer: copying the input's pages for an in-place
+// change costs more than the cipher, and the copy would be held until written.
+constexpr std::size_t kDataLeft = 128 * 1024;
+constexpr std::size_t kDataBuffer = 256 * 1024;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -95,10 +100,13 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     std::vector<std::size_t> blockWeights;
     // The run of input bytes each block's texts lie in, to hand back once it is written.
     std::vector<InputRun> blockRuns;
+    std::vector<bool> dataLeft(count);
     std::size_t weight = 0;
     InputRun run;
     for (std::size_t i = 1; i < count; ++i) {
         const ObjectText& text = m_xref.entries[i].objectText;
+        const auto stream = m_xref.entries[i].Stream();
+        dataLeft[i] = EncryptedWhileWriting(i) && stream && stream->dataLength >= kDataLeft;
         weight += text.size() + kObjectWeight;
         if (text.InInput() && !text.Body().empty()) {
             const auto begin = static_cast<std::size_t>(text.Body().data() - m_input.data());
@@ -115,12 +123,16 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     }
     const std::size_t blocks = blockStarts.size() - 1;
     std::optional<EncryptionPipeline> pipeline;
+    std::optional<ObjectCipher> dataCipher;
+    std::string dataBuffer;
     if (m_encryptWhileWriting) {
+        dataCipher.emplace(m_security);
         pipeline.emplace(m_security, blockWeights,
-                         [this, &blockStarts](std::size_t b, ObjectCipher& cipher) {
+                         [this, &blockStarts, &dataLeft](std::size_t b, ObjectCipher& cipher) {
                              for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
                                  if (EncryptedWhileWriting(i)) {
-                                     EncryptObject(static_cast<std::int32_t>(i), m_xref.entries[i], cipher);
+                                     EncryptObject(static_cast<std::int32_t>(i),
+                                                   m_xref.entries[i], cipher, dataLeft[i]);
                                  }
                              }
                          });
@@ -136,7 +148,9 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             }
             entry.newOffset = static_cast<std::uint32_t>(sink.Position());
             // A stream's length field holds its data's length; its end is checked by that.
-            if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
+            if (dataLeft[i]) {
+                WriteWithData(i, entry, sink, *dataCipher, dataBuffer);
+            } else if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
                 sink.Write(rewritten->head);
                 sink.Write(
                     entry.objectText.Body().substr(rewritten->dataBegin, rewritten->dataLength));
@@ -212,6 +226,57 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     trailer += " >>\nstartxref\n" + std::to_string(crossReference) + "\n%%EOF\n";
     sink.Write(trailer);
     return true;
+}
+
+void CPDFDocument::WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink,
+                                 ObjectCipher& cipher, std::string& buffer) {
+    buffer.resize(kDataBuffer);
+    auto* out = reinterpret_cast<std::uint8_t*>(buffer.data());
+    const std::string_view body = entry.objectText.Body();
+    const RewrittenStream* rewritten = entry.objectText.Rewritten();
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    if (rewritten != nullptr) {
+        begin = rewritten->dataBegin;
+        length = rewritten->dataLength;
+        sink.Write(rewritten->head);
+        std::array<std::uint8_t, ObjectCipher::kBlock> iv{};
+        std::copy_n(rewritten->head.end() - ObjectCipher::kBlock, iv.size(), iv.begin());
+        cipher.AesBegin(iv);
+    } else {
+        const StreamLayout layout = *entry.Stream();
+        begin = layout.dataStart;
+        length = layout.dataLength;
+        sink.Write(body.substr(0, begin));
+        cipher.SetObject(static_cast<std::int32_t>(number), entry.generation);
+    }
+    const auto* in = reinterpret_cast<const std::uint8_t*>(body.data()) + begin;
+    // AES takes whole blocks here; the rest goes into the last block.
+    const std::size_t whole = rewritten != nullptr ? length - length % ObjectCipher::kBlock : length;
+    for (std::size_t done = 0; done < whole;) {
+        const std::size_t step = std::min(kDataBuffer, whole - done);
+        if (rewritten != nullptr) {
+            cipher.AesBlocks(in + done, out, step);
+        } else {
+            cipher.Crypt(in + done, out, step);
+        }
+        sink.Write(std::string_view(buffer.data(), step));
+        // Whole pages of the data belong to this object alone; they are read once.
+        if (entry.objectText.InInput()) {
+            const auto at = static_cast<std::size_t>(body.data() - m_input.data()) + begin + done;
+            m_input.Release(at, at + step);
+        }
+        done += step;
+    }
+    if (rewritten != nullptr) {
+        std::array<std::uint8_t, ObjectCipher::kBlock> last{};
+        cipher.AesLast(in + whole, length - whole, last);
+        sink.Write(std::string_view(reinterpret_cast<const char*>(last.data()), last.size()));
+        sink.Write(rewritten->tail);
+    } else {
+        sink.Write(body.substr(begin + length));
+        sink.Write(entry.objectText.Suffix());
+    }
 }
 
 // The pages of a written block go back to the file, except those that hold bytes of a block

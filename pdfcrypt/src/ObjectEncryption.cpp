@@ -185,7 +185,7 @@ std::optional<ValueRange> LengthValue(std::string_view text) {
 // The data grow by the IV and the padding, so /Length becomes the new number (a reference is
 // replaced too: the object it names keeps the old value for nobody). Dictionary strings are
 // written as hexadecimal strings.
-void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher, bool leaveData) {
     const std::string_view text = entry.objectText.Body();
     StreamLayout layout = *entry.Stream();
     const std::size_t dictionaryEnd = layout.keyword;
@@ -228,14 +228,22 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     head.append(text.substr(dictionaryEnd, layout.dataStart - dictionaryEnd));
     const std::size_t dataStart = head.size();
     std::array<std::uint8_t, ObjectCipher::kBlock> iv{};
-    std::array<std::uint8_t, ObjectCipher::kBlock> last{};
-    auto* data = reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
-    cipher.AesInPlace(data, layout.dataLength, iv, last);
-    head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
     rewritten.dataBegin = layout.dataStart;
-    rewritten.dataLength =
-        static_cast<std::uint32_t>(layout.dataLength - layout.dataLength % ObjectCipher::kBlock);
-    rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    if (leaveData) {
+        // The writer encrypts the data from this IV on and adds the last block.
+        cipher.NewIv(iv);
+        rewritten.dataLength = layout.dataLength;
+        rewritten.dataLeft = true;
+    } else {
+        std::array<std::uint8_t, ObjectCipher::kBlock> last{};
+        auto* data =
+            reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
+        cipher.AesInPlace(data, layout.dataLength, iv, last);
+        rewritten.dataLength = static_cast<std::uint32_t>(layout.dataLength -
+                                                          layout.dataLength % ObjectCipher::kBlock);
+        rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    }
+    head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
     rewritten.tail.append(text.substr(layout.dataStart + layout.dataLength));
     rewritten.tail.append(entry.objectText.Suffix());
     layout.keyword = static_cast<std::uint32_t>(keyword);
@@ -247,13 +255,14 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
 
 }  // namespace
 
-void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher, bool leaveData) {
     if (entry.objectText.empty()) {
         return;
     }
+    leaveData = leaveData && entry.IsStream();
     if (cipher.Aes()) {
         if (entry.IsStream()) {
-            EncryptAesStream(entry, cipher);
+            EncryptAesStream(entry, cipher, leaveData);
         } else {
             EncryptAesPlainObject(entry, cipher);
         }
@@ -267,8 +276,11 @@ void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher) 
     // The data are exactly the /Length bytes the reader found; the end-of-line bytes between
     // them and "endstream" stay in clear.
     cipher.SetObject(number, entry.generation);
-    cipher.Crypt(reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + stream->dataStart,
-                 stream->dataLength);
+    if (!leaveData) {
+        cipher.Crypt(reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) +
+                         stream->dataStart,
+                     stream->dataLength);
+    }
     EncryptStreamDictionaryStrings(entry, cipher);
 }
 

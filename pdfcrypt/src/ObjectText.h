@@ -10,12 +10,15 @@ namespace pdfcrypt {
 
 // A stream as written under AES-256, which makes the data longer: the rebuilt dictionary, the
 // keyword and the IV; then the whole blocks of the data, encrypted in place in the object's
-// text; then the last block and what followed the data.
+// text; then the last block and what followed the data. With dataLeft, the data run is all of
+// the data, still clear: the writer encrypts it after the IV that ends the head and adds the
+// last block before the tail.
 struct RewrittenStream {
     std::string head;
     std::uint32_t dataBegin = 0;
     std::uint32_t dataLength = 0;
     std::string tail;
+    bool dataLeft = false;
 };
 
 // The bytes of one object. After loading they are a run of the document's input buffer,

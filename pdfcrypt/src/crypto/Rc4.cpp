@@ -1,4 +1,9 @@
+// libcrypto marks its RC4 functions deprecated in favour of the provider interface, which has
+// RC4 only in the legacy provider; the functions themselves are part of libcrypto.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "crypto/Rc4.h"
+
+#include <openssl/rc4.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +15,14 @@ namespace pdfcrypt {
 namespace {
 
 using State = std::array<std::uint32_t, 256>;
+
+// From here on a run goes through libcrypto's assembly, about half again as fast as the loop
+// below; shorter runs (most strings) are not worth copying the state for.
+constexpr std::size_t kLibraryRun = 4096;
+
+// libcrypto's key is the same state, as the same words, after its two indices.
+static_assert(sizeof(RC4_INT) == sizeof(std::uint32_t));
+static_assert(sizeof(RC4_KEY) == sizeof(State) + 2 * sizeof(RC4_INT));
 
 // One step of the key stream.
 inline std::uint32_t NextByte(State& state, std::uint32_t& i, std::uint32_t& j) {
@@ -52,6 +65,17 @@ void Rc4::Start(std::span<const std::uint8_t> key) {
 }
 
 void Rc4::Crypt(const std::uint8_t* in, std::uint8_t* out, std::size_t len) {
+    if (len >= kLibraryRun) {
+        RC4_KEY key;
+        key.x = m_i;
+        key.y = m_j;
+        std::memcpy(key.data, m_state.data(), sizeof key.data);
+        RC4(&key, len, in, out);
+        m_i = key.x;
+        m_j = key.y;
+        std::memcpy(m_state.data(), key.data, sizeof key.data);
+        return;
+    }
     // A local copy of the state: out may point anywhere, and writes through it would otherwise
     // force the compiler to reload the state after every byte.
     State state = m_state;
