@@ -144,8 +144,8 @@ class CPDFDocument {
     void ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written, std::size_t lead);
     // Writes a stream object whose data the encryption left: they go from the input through
     // buffer, encrypted as they go, with no encrypted copy of the stream held at any time.
-    void WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink,
-                       ObjectCipher& cipher, std::string& buffer);
+    void WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink, ObjectCipher& cipher,
+                       std::string& buffer);
     // Whether WriteTo encrypts this object before writing it.
     bool EncryptedWhileWriting(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);

@@ -131,8 +131,8 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                          [this, &blockStarts, &dataLeft](std::size_t b, ObjectCipher& cipher) {
                              for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
                                  if (EncryptedWhileWriting(i)) {
-                                     EncryptObject(static_cast<std::int32_t>(i),
-                                                   m_xref.entries[i], cipher, dataLeft[i]);
+                                     EncryptObject(static_cast<std::int32_t>(i), m_xref.entries[i],
+                                                   cipher, dataLeft[i]);
                                  }
                              }
                          });
@@ -252,7 +252,8 @@ void CPDFDocument::WriteWithData(std::size_t number, XrefEntry& entry, OutputSin
     }
     const auto* in = reinterpret_cast<const std::uint8_t*>(body.data()) + begin;
     // AES takes whole blocks here; the rest goes into the last block.
-    const std::size_t whole = rewritten != nullptr ? length - length % ObjectCipher::kBlock : length;
+    const std::size_t whole =
+        rewritten != nullptr ? length - length % ObjectCipher::kBlock : length;
     for (std::size_t done = 0; done < whole;) {
         const std::size_t step = std::min(kDataBuffer, whole - done);
         if (rewritten != nullptr) {
@@ -294,8 +295,7 @@ void CPDFDocument::ReleaseWritten(const std::vector<InputRun>& runs, std::size_t
         if (runs[b].begin >= runs[b].end) {
             continue;
         }
-        const InputRun busy{runs[b].begin / page * page,
-                            (runs[b].end + page - 1) / page * page};
+        const InputRun busy{runs[b].begin / page * page, (runs[b].end + page - 1) / page * page};
         if (busy.end <= free.begin || busy.begin >= free.end) {
             continue;
         }

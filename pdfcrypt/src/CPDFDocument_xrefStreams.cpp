@@ -219,13 +219,13 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
             if (type == 0) {
                 entry.type = 'f';
                 entry.offset = 0;
-                entry.generation = static_cast<std::uint16_t>(std::min<std::uint64_t>(third, 65535));
+                entry.generation =
+                    static_cast<std::uint16_t>(std::min<std::uint64_t>(third, 65535));
             } else if (type == 1) {
                 entry.type = 'n';
-                entry.offset =
-                    second > 0 ? static_cast<std::uint32_t>(second + static_cast<std::uint64_t>(
-                                                                         m_headerOffset))
-                               : 0;
+                entry.offset = second > 0 ? static_cast<std::uint32_t>(
+                                                second + static_cast<std::uint64_t>(m_headerOffset))
+                                          : 0;
                 entry.generation = static_cast<std::uint16_t>(third);
             } else {
                 entry.SetCompressed(static_cast<std::int32_t>(second),

@@ -51,8 +51,7 @@ class EncryptionPipeline {
             return true;
         }
         const std::size_t ahead = b - writing;
-        return ahead == 1 ||
-               (ahead < kLead && m_before[b] - m_before[writing + 1] < kLeadWeight);
+        return ahead == 1 || (ahead < kLead && m_before[b] - m_before[writing + 1] < kLeadWeight);
     }
     void Help();
 

@@ -49,14 +49,15 @@ bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize,
                                  std::string& failure) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        failure = errno == ENOENT ? "the file does not exist"
-                                  : std::string("the file cannot be opened: ") + std::strerror(errno);
+        failure = errno == ENOENT
+                      ? "the file does not exist"
+                      : std::string("the file cannot be opened: ") + std::strerror(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         info.st_size > maxSize) {
-        failure = S_ISDIR(info.st_mode)     ? "it is a folder, not a file"
+        failure = S_ISDIR(info.st_mode)    ? "it is a folder, not a file"
                   : !S_ISREG(info.st_mode) ? "it is not a regular file"
                                            : "the file is larger than 2 GiB";
         ::close(fd);

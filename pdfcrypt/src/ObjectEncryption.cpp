@@ -277,9 +277,9 @@ void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher, 
     // them and "endstream" stay in clear.
     cipher.SetObject(number, entry.generation);
     if (!leaveData) {
-        cipher.Crypt(reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) +
-                         stream->dataStart,
-                     stream->dataLength);
+        cipher.Crypt(
+            reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + stream->dataStart,
+            stream->dataLength);
     }
     EncryptStreamDictionaryStrings(entry, cipher);
 }

@@ -299,10 +299,9 @@ TEST(EntryTest, ReasonTellsTheUserWhyNothingWasWritten) {
     WriteBytes(dir.File("text.pdf"), "plain text, not a PDF\n");
     WriteBytes(dir.File("encrypted.pdf"),
                PdfBuilder::TextPage("x", "y").TrailerKeys("/Root 1 0 R /Encrypt 6 0 R").Build());
-    WriteBytes(dir.File("damaged.pdf"),
-               PdfBuilder::TextPage("Entry test", "Entry")
-                   .Object(4, test::StreamBody("/Length 99999", "BT ET"))
-                   .Build());
+    WriteBytes(dir.File("damaged.pdf"), PdfBuilder::TextPage("Entry test", "Entry")
+                                            .Object(4, test::StreamBody("/Length 99999", "BT ET"))
+                                            .Build());
     std::filesystem::create_directory(dir.File("folder.pdf"));
     std::filesystem::create_directory(dir.File("locked"));
     std::filesystem::permissions(dir.File("locked"), std::filesystem::perms::owner_read |
@@ -316,7 +315,8 @@ TEST(EntryTest, ReasonTellsTheUserWhyNothingWasWritten) {
         std::string reason;  // the whole line, or its start when it ends in "..."
     } cases[] = {
         {"encrypted.pdf", "out.pdf", 256, "u", "the file is already encrypted"},
-        {"text.pdf", "out.pdf", 128, "u", "the file is not a PDF, or not of a version from 1.0 to 1.7"},
+        {"text.pdf", "out.pdf", 128, "u",
+         "the file is not a PDF, or not of a version from 1.0 to 1.7"},
         {"missing.pdf", "out.pdf", 128, "u", "the file does not exist"},
         {"folder.pdf", "out.pdf", 128, "u", "it is a folder, not a file"},
         {"damaged.pdf", "out.pdf", 128, "u",
@@ -324,7 +324,9 @@ TEST(EntryTest, ReasonTellsTheUserWhyNothingWasWritten) {
         {"doc.pdf", "no/such/folder/out.pdf", 128, "u",
          "the encrypted file cannot be written: cannot create a file in the folder ..."},
         {"doc.pdf", "locked/out.pdf", 128, "u",
-         superuser ? "" : "the encrypted file cannot be written: cannot create a file in the folder ..."},
+         superuser
+             ? ""
+             : "the encrypted file cannot be written: cannot create a file in the folder ..."},
         // SASLprep refuses control characters in an AES-256 password.
         {"doc.pdf", "out.pdf", 256, "bell\a", "the passwords cannot be used: ..."},
     };

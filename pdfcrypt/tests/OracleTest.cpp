@@ -321,9 +321,9 @@ TEST_F(OracleTest, LargeStreamsEncryptedAsTheyAreWrittenDecryptToTheirData) {
                                             data(600 * 1024 + 7, 3)};
     std::vector<std::string> streams;
     for (std::size_t k = 0; k < datas.size(); ++k) {
-        streams.push_back(test::StreamBody("/Length " + std::to_string(datas[k].size()) +
-                                               " /Note (a\\(b\\)\\n)",
-                                           datas[k], k == 1 ? "\r\n" : "\n"));
+        streams.push_back(
+            test::StreamBody("/Length " + std::to_string(datas[k].size()) + " /Note (a\\(b\\)\\n)",
+                             datas[k], k == 1 ? "\r\n" : "\n"));
     }
     const std::string input = m_dir.File("large.pdf");
     test::WriteBytes(input, PageWithContents(streams).Build());
@@ -339,9 +339,9 @@ TEST_F(OracleTest, LargeStreamsEncryptedAsTheyAreWrittenDecryptToTheirData) {
         EXPECT_EQ(RunCommand({"pdftotext", "-upw", "user", out, "-"}).output, plainText.output);
         // qpdf decrypts the data it shows; --decrypt would renumber the objects.
         for (std::size_t k = 0; k < datas.size(); ++k) {
-            const auto shown = RunCommand({"qpdf", "--password=user",
-                                           "--show-object=" + std::to_string(10 + k),
-                                           "--raw-stream-data", out});
+            const auto shown =
+                RunCommand({"qpdf", "--password=user", "--show-object=" + std::to_string(10 + k),
+                            "--raw-stream-data", out});
             EXPECT_TRUE(shown.output == datas[k]) << "stream " << k << " differs";
         }
     }

@@ -45,21 +45,28 @@ void Rc4::Start(std::span<const std::uint8_t> key) {
     if (key.size() > m_state.size()) {
         key = key.first(m_state.size());
     }
-    // The key repeated over 256 bytes, so the schedule runs without a division per step.
-    std::array<std::uint8_t, 256> repeated;
-    for (std::size_t n = 0; n < repeated.size(); n += key.size()) {
-        std::copy_n(key.begin(), std::min(key.size(), repeated.size() - n), repeated.begin() + n);
-    }
-    State state;
-    for (std::uint32_t n = 0; n < state.size(); ++n) {
-        state[n] = n;
-    }
+    // Every object of a file has its own key, so the schedule runs tens of thousands of times:
+    // the identity is copied rather than built, and the key is walked with a wrapping index.
+    static constexpr State kIdentity = [] {
+        State identity{};
+        for (std::uint32_t n = 0; n < identity.size(); ++n) {
+            identity[n] = n;
+        }
+        return identity;
+    }();
+    State& state = m_state;
+    state = kIdentity;
     std::uint32_t j = 0;
+    std::size_t k = 0;
     for (std::size_t n = 0; n < state.size(); ++n) {
-        j = (j + state[n] + repeated[n]) & 0xFF;
-        std::swap(state[n], state[j]);
+        const std::uint32_t sn = state[n];
+        j = (j + sn + key[k]) & 0xFF;
+        if (++k == key.size()) {
+            k = 0;
+        }
+        state[n] = state[j];
+        state[j] = sn;
     }
-    m_state = state;
     m_i = 0;
     m_j = 0;
 }
