@@ -24,6 +24,29 @@ constexpr std::size_t kParallelLoadRows = 4096;
 // so a large file is never in memory whole.
 constexpr std::int64_t kReleaseStep = 1 << 20;
 
+// The run of input bytes holding the objects loaded since their pages were last handed back.
+// Only that run goes back: the other loading thread keeps the pages it is reading.
+struct LoadedRun {
+    std::size_t begin = static_cast<std::size_t>(-1);
+    std::size_t end = 0;
+    std::int64_t bytes = 0;
+
+    void Add(const ObjectText& text, const char* input) {
+        if (text.InInput() && !text.Body().empty()) {
+            const auto at = static_cast<std::size_t>(text.Body().data() - input);
+            begin = std::min(begin, at);
+            end = std::max(end, at + text.Body().size());
+            bytes += static_cast<std::int64_t>(text.Body().size());
+        }
+    }
+    void ReleaseWhenDue(InputBytes& bytesIn) {
+        if (bytes > kReleaseStep) {
+            bytesIn.Release(begin, end);
+            *this = LoadedRun{};
+        }
+    }
+};
+
 bool IsVersionDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
 }
@@ -214,7 +237,7 @@ bool CPDFDocument::Normalise() {
         m_holdRefusals = false;
     }
     m_inputObjectCount = 0;
-    std::int64_t unreleased = 0;
+    LoadedRun loadedRun;
     for (std::size_t i = 0; i < count; ++i) {
         XrefEntry& entry = entries[i];
         if (entry.offset <= 0) {
@@ -225,10 +248,8 @@ bool CPDFDocument::Normalise() {
             if (!LoadObject(i, entry)) {
                 return false;
             }
-            if ((unreleased += static_cast<std::int64_t>(entry.objectText.size())) > kReleaseStep) {
-                m_input.ReleaseAll();
-                unreleased = 0;
-            }
+            loadedRun.Add(entry.objectText, m_input.data());
+            loadedRun.ReleaseWhenDue(m_input);
         }
         ++m_inputObjectCount;
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
@@ -250,7 +271,7 @@ bool CPDFDocument::Normalise() {
 
 std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::int64_t budget) {
     std::int64_t textBytes = 0;
-    std::int64_t unreleased = 0;
+    LoadedRun loadedRun;
     for (std::size_t i = first; i < last; ++i) {
         XrefEntry& entry = m_xref.entries[i];
         if (entry.offset <= 0) {
@@ -259,11 +280,8 @@ std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::in
         if (!LoadObject(i, entry)) {
             return i;
         }
-        // The other thread may be reading the same pages; it simply reads them in again.
-        if ((unreleased += static_cast<std::int64_t>(entry.objectText.size())) > kReleaseStep) {
-            m_input.ReleaseAll();
-            unreleased = 0;
-        }
+        loadedRun.Add(entry.objectText, m_input.data());
+        loadedRun.ReleaseWhenDue(m_input);
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
         if (textBytes > budget) {
             return i + 1;

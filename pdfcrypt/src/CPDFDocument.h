@@ -139,9 +139,10 @@ class CPDFDocument {
         std::size_t begin = static_cast<std::size_t>(-1);
         std::size_t end = 0;
     };
-    // Hands back the input pages of block `written`, once it is written, that no block up to
-    // `lead` blocks after it uses.
-    void ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written, std::size_t lead);
+    // Hands back the input pages of `written`, the run of the blocks written up to block
+    // `last`, that no block up to `lead` blocks after it uses.
+    void ReleaseWritten(InputRun written, const std::vector<InputRun>& runs, std::size_t last,
+                        std::size_t lead);
     // Writes a stream object whose data the encryption left: they go from the input through
     // buffer, encrypted as they go, with no encrypted copy of the stream held at any time.
     void WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink, ObjectCipher& cipher,

@@ -30,6 +30,7 @@ constexpr std::size_t kObjectWeight = 512;
 // change costs more than the cipher, and the copy would be held until written.
 constexpr std::size_t kDataLeft = 128 * 1024;
 constexpr std::size_t kDataBuffer = 256 * 1024;
+constexpr std::size_t kReleaseStep = 256 * 1024;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -137,6 +138,7 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                              }
                          });
     }
+    InputRun written;
     for (std::size_t b = 0; b < blocks; ++b) {
         if (pipeline) {
             pipeline->Complete(b);
@@ -168,8 +170,19 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             }
         }
         if (pipeline) {
-            ReleaseWritten(blockRuns, b, EncryptionPipeline::kLead);
+            // Pages go back a quarter megabyte or so at a time: each hand-back also flushes the
+            // other thread's view of the memory.
+            written.begin = std::min(written.begin, blockRuns[b].begin);
+            written.end = std::max(written.end, blockRuns[b].end);
+            if (written.begin < written.end && written.end - written.begin >= kReleaseStep) {
+                ReleaseWritten(written, blockRuns, b, EncryptionPipeline::kLead);
+                written = InputRun{};
+            }
         }
+    }
+    if (pipeline) {
+        // Nothing is in flight any more.
+        m_input.ReleaseAll();
     }
     const std::int64_t crossReference = sink.Position();
     // Rows hold ten-digit offsets and the file's positions are 32-bit.
@@ -280,18 +293,15 @@ void CPDFDocument::WriteWithData(std::size_t number, XrefEntry& entry, OutputSin
     }
 }
 
-// The pages of a written block go back to the file, except those that hold bytes of a block
+// The pages of written blocks go back to the file, except those that hold bytes of a block
 // that may already be encrypted in place and not yet written: dropping them would bring back
 // its clear bytes. Blocks further on are encrypted only once they are in reach, after this,
 // and the pages' other bytes belong to blocks already written.
-void CPDFDocument::ReleaseWritten(const std::vector<InputRun>& runs, std::size_t written,
-                                  std::size_t lead) {
+void CPDFDocument::ReleaseWritten(InputRun written, const std::vector<InputRun>& runs,
+                                  std::size_t last, std::size_t lead) {
     const std::size_t page = InputBytes::PageSize();
-    if (runs[written].begin >= runs[written].end) {
-        return;
-    }
-    InputRun free{runs[written].begin / page * page, (runs[written].end + page - 1) / page * page};
-    for (std::size_t b = written + 1; b < runs.size() && b <= written + lead; ++b) {
+    InputRun free{written.begin / page * page, (written.end + page - 1) / page * page};
+    for (std::size_t b = last + 1; b < runs.size() && b <= last + lead; ++b) {
         if (runs[b].begin >= runs[b].end) {
             continue;
         }
