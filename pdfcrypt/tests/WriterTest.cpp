@@ -1,6 +1,7 @@
 // Encrypting object texts and writing the encrypted file, checked on bytes in memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -272,6 +273,24 @@ TEST(WriterTest, FileOnDiskGivesTheSameFileAsBytesInMemory) {
         EXPECT_TRUE(fromFile == fromMemory) << keyBits;
         EXPECT_EQ(test::ReadBytes(input), file);
     }
+}
+
+// Pages handed back are read from the file again, so a file changed meanwhile is refused
+// before the output replaces anything.
+TEST(WriterTest, FileChangedWhileEncryptedIsRefused) {
+    test::TempDir dir;
+    const std::string input = dir.File("in.pdf");
+    const std::string output = dir.File("out.pdf");
+    const std::string file = PdfBuilder::TextPage("Changing", "Changing").Build();
+    test::WriteBytes(input, file);
+    CPDFDocument document;
+    ASSERT_TRUE(document.Open(input));
+    ASSERT_TRUE(EncryptDocument(document, k128));
+    test::WriteBytes(input, file + "% appended by another program\n");
+    EXPECT_FALSE(document.WriteFile(output));
+    ASSERT_TRUE(document.RefusalReason().has_value());
+    EXPECT_EQ(document.RefusalReason()->message, "the file changed while it was being encrypted");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(WriterTest, WholeFileLayout) {
