@@ -28,6 +28,23 @@ class BuiltinRc4 final : public StreamCipher {
     Rc4 m_rc4;
 };
 
+// libcrypto's algorithms, fetched once per process: an implicit fetch on every key or digest
+// (as EVP_aes_256_cbc() and EVP_sha256() do) looks the name up in the provider's store each
+// time, and the AES-256 password hash sets hundreds of keys and digests.
+struct Fetched {
+    EVP_CIPHER* aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    EVP_CIPHER* aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD* sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+    EVP_MD* sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    // Kept until the process ends: other threads may still be encrypting while it exits.
+};
+
+const Fetched& Algorithms() {
+    static const Fetched* const fetched = new Fetched;
+    return *fetched;
+}
+
 class OpenSslCbc final : public CbcCipher {
   public:
     OpenSslCbc() : m_context(EVP_CIPHER_CTX_new()) {
@@ -40,8 +57,8 @@ class OpenSslCbc final : public CbcCipher {
     OpenSslCbc& operator=(const OpenSslCbc&) = delete;
 
     bool SetKey(std::span<const std::uint8_t> key) override {
-        const EVP_CIPHER* cipher = key.size() == 32   ? EVP_aes_256_cbc()
-                                   : key.size() == 16 ? EVP_aes_128_cbc()
+        const EVP_CIPHER* cipher = key.size() == 32   ? Algorithms().aes256
+                                   : key.size() == 16 ? Algorithms().aes128
                                                       : nullptr;
         m_keyed = cipher != nullptr &&
                   EVP_EncryptInit_ex(m_context, cipher, nullptr, key.data(), nullptr) == 1 &&
@@ -74,7 +91,12 @@ class Builtin final : public CryptoProvider {
     Md5Digest Md5Of(std::span<const std::uint8_t> data) const override { return Md5::Of(data); }
     std::unique_ptr<StreamCipher> NewRc4() const override { return std::make_unique<BuiltinRc4>(); }
     std::vector<std::uint8_t> Sha2(int bits, std::span<const std::uint8_t> data) const override {
-        const EVP_MD* md = bits == 512 ? EVP_sha512() : bits == 384 ? EVP_sha384() : EVP_sha256();
+        const EVP_MD* md = bits == 512   ? Algorithms().sha512
+                           : bits == 384 ? Algorithms().sha384
+                                         : Algorithms().sha256;
+        if (md == nullptr) {
+            throw std::bad_alloc();
+        }
         std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
         unsigned int length = 0;
         if (EVP_Digest(data.data(), data.size(), digest.data(), &length, md, nullptr) != 1) {
