@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -125,14 +126,21 @@ bool ReplaceFileAtomically(const std::string& requestedTarget,
         return false;
     }
     const std::string& target = *resolved;
+    const auto fail = [failure](std::string why) {
+        if (failure != nullptr) {
+            *failure = std::move(why);
+        }
+        return false;
+    };
     // A file its owner made read-only is not replaced behind their back.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-        return false;
+        return fail(target + " is read-only");
     }
     std::string temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) {
-        return false;
+        return fail("cannot create a file in the folder " + FolderOf(target) + ": " +
+                    std::strerror(errno));
     }
     bool ok = true;
     struct stat existing {};
@@ -142,7 +150,13 @@ bool ReplaceFileAtomically(const std::string& requestedTarget,
     try {
         if (ok) {
             FileDescriptorSink sink(fd);
-            ok = produce(sink) && sink.Flush() && ::fsync(fd) == 0 && verify(fd);
+            ok = produce(sink);
+            if (ok && (!sink.Flush() || ::fsync(fd) != 0)) {
+                fail("cannot write into the folder " + FolderOf(target) + ": " +
+                     std::strerror(errno));
+                ok = false;
+            }
+            ok = ok && verify(fd);
         }
     } catch (...) {
         // Running out of memory while writing leaves no half-written temporary behind.
@@ -151,7 +165,10 @@ bool ReplaceFileAtomically(const std::string& requestedTarget,
         throw;
     }
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail("cannot put the file in place as " + target + ": " + std::strerror(errno));
+        ok = false;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;

@@ -20,6 +20,32 @@ constexpr std::size_t kTailWindow = 1024;
 constexpr std::string_view kHeader = "%PDF-";
 // Below this many rows a second thread costs more than it saves.
 constexpr std::size_t kParallelLoadRows = 4096;
+// While objects are loaded, the pages gone through are handed back after about this many bytes,
+// so a large file is never in memory whole.
+constexpr std::int64_t kReleaseStep = 1 << 20;
+
+// The run of input bytes holding the objects loaded since their pages were last handed back.
+// Only that run goes back: the other loading thread keeps the pages it is reading.
+struct LoadedRun {
+    std::size_t begin = static_cast<std::size_t>(-1);
+    std::size_t end = 0;
+    std::int64_t bytes = 0;
+
+    void Add(const ObjectText& text, const char* input) {
+        if (text.InInput() && !text.Body().empty()) {
+            const auto at = static_cast<std::size_t>(text.Body().data() - input);
+            begin = std::min(begin, at);
+            end = std::max(end, at + text.Body().size());
+            bytes += static_cast<std::int64_t>(text.Body().size());
+        }
+    }
+    void ReleaseWhenDue(InputBytes& bytesIn) {
+        if (bytes > kReleaseStep) {
+            bytesIn.Release(begin, end);
+            *this = LoadedRun{};
+        }
+    }
+};
 
 bool IsVersionDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
@@ -43,8 +69,9 @@ bool CPDFDocument::Open(const std::string& path) {
     }
     m_opened = true;
     m_inputPath = path;
-    if (!m_input.ReadRegularFile(path, kMaxInputSize)) {
-        return false;
+    std::string failure;
+    if (!m_input.ReadRegularFile(path, kMaxInputSize, failure)) {
+        return Refuse("open", -1, -1, failure);
     }
     return Load();
 }
@@ -144,7 +171,6 @@ bool CPDFDocument::Normalise() {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         XrefEntry& entry = entries[i];
         if (entry.IsUnfilled()) {
-            entry.objectNumber = static_cast<std::int32_t>(i);
             entry.offset = 0;
             entry.type = 'n';
             entry.generation = 0;
@@ -183,6 +209,8 @@ bool CPDFDocument::Normalise() {
     if (m_hasCompressed && !m_encrypted && !CheckObjectStreams()) {
         return false;
     }
+    // Nothing has been changed in place yet, so pages read again come back as they were.
+    m_input.ReleaseAll();
     // Objects are loaded on two threads, each half until an object fails or the texts exceed
     // the budget; the pass after them loads whatever they left, in order, so the refusal (and
     // the work a hostile file can cause) is the same as with one thread.
@@ -209,14 +237,19 @@ bool CPDFDocument::Normalise() {
         m_holdRefusals = false;
     }
     m_inputObjectCount = 0;
+    LoadedRun loadedRun;
     for (std::size_t i = 0; i < count; ++i) {
         XrefEntry& entry = entries[i];
         if (entry.offset <= 0) {
             continue;
         }
         const bool loaded = i < second ? i < firstLoaded : i < secondLoaded;
-        if (!loaded && !LoadObject(i, entry)) {
-            return false;
+        if (!loaded) {
+            if (!LoadObject(i, entry)) {
+                return false;
+            }
+            loadedRun.Add(entry.objectText, m_input.data());
+            loadedRun.ReleaseWhenDue(m_input);
         }
         ++m_inputObjectCount;
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
@@ -232,11 +265,13 @@ bool CPDFDocument::Normalise() {
         return Refuse("trailer", m_xref.root, -1, "/Root names no object of the file");
     }
     SeparateSharedTexts();
+    m_input.ReleaseAll();
     return true;
 }
 
 std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::int64_t budget) {
     std::int64_t textBytes = 0;
+    LoadedRun loadedRun;
     for (std::size_t i = first; i < last; ++i) {
         XrefEntry& entry = m_xref.entries[i];
         if (entry.offset <= 0) {
@@ -245,6 +280,8 @@ std::size_t CPDFDocument::LoadRange(std::size_t first, std::size_t last, std::in
         if (!LoadObject(i, entry)) {
             return i;
         }
+        loadedRun.Add(entry.objectText, m_input.data());
+        loadedRun.ReleaseWhenDue(m_input);
         textBytes += static_cast<std::int64_t>(entry.objectText.size());
         if (textBytes > budget) {
             return i + 1;
@@ -325,9 +362,9 @@ bool CPDFDocument::LoadObject(std::size_t number, XrefEntry& entry) {
                       "no \"endstream\" where /Length " + std::to_string(*length) + " ends");
     }
     entry.objectText = ObjectText::InInput(m_input.data() + begin, keyword + 9 - begin, true);
-    entry.stream = StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
-                                static_cast<std::uint32_t>(*length),
-                                static_cast<std::uint32_t>(end->keyword - begin)};
+    entry.SetStream(StreamLayout{static_cast<std::uint32_t>(dataStart - begin),
+                                 static_cast<std::uint32_t>(*length),
+                                 static_cast<std::uint32_t>(end->keyword - begin)});
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "CPDFSecurity.h"
 #include "InputFile.h"
+#include "ObjectCipher.h"
 #include "OutputSink.h"
 #include "Refusal.h"
 #include "XrefEntry.h"
@@ -19,9 +20,10 @@ namespace pdfcrypt {
 
 // One PDF file during one call of the engine: the shallow reader (object texts found through
 // classic cross-reference tables), the in-place encryption of those texts and the writer of the
-// complete encrypted file. The input is held in memory whole, so every read is bounds-checked
-// against it and the file on disk is never open while the output is written; object texts are
-// runs of that buffer and are encrypted in place.
+// complete encrypted file. The input is mapped whole, so every read is bounds-checked against
+// it; object texts are runs of that mapping and are encrypted in place. Pages gone through are
+// handed back while loading and once written, and the file is checked to be unchanged before
+// the output replaces anything.
 class CPDFDocument {
   public:
     // Files beyond 32-bit positions are refused.
@@ -132,6 +134,19 @@ class CPDFDocument {
     void SeparateSharedTexts();
     std::int64_t ObjectLimit() const;
 
+    // Input bytes [begin, end); empty when begin >= end.
+    struct InputRun {
+        std::size_t begin = static_cast<std::size_t>(-1);
+        std::size_t end = 0;
+    };
+    // Hands back the input pages of `written`, the run of the blocks written up to block
+    // `last`, that no block up to `lead` blocks after it uses.
+    void ReleaseWritten(InputRun written, const std::vector<InputRun>& runs, std::size_t last,
+                        std::size_t lead);
+    // Writes a stream object whose data the encryption left: they go from the input through
+    // buffer, encrypted as they go, with no encrypted copy of the stream held at any time.
+    void WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink, ObjectCipher& cipher,
+                       std::string& buffer);
     // Whether WriteTo encrypts this object before writing it.
     bool EncryptedWhileWriting(std::size_t number) const;
     void EncryptStreamDictionaryStrings(XrefEntry& entry);

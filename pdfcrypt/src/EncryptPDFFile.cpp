@@ -5,9 +5,31 @@
 
 int EncryptPDFFile(const char* inputPath, const char* outputPath, int keyBits, int permissionBits,
                    const char* ownerPassword, const char* userPassword) {
-    if (inputPath == nullptr || outputPath == nullptr || *inputPath == '\0' ||
-        *outputPath == '\0') {
+    return EncryptPDFFileWithReason(inputPath, outputPath, keyBits, permissionBits, ownerPassword,
+                                    userPassword, nullptr);
+}
+
+int EncryptPDFFileWithReason(const char* inputPath, const char* outputPath, int keyBits,
+                             int permissionBits, const char* ownerPassword,
+                             const char* userPassword, std::string* reason) {
+    const auto refuse = [&](const pdfcrypt::Refusal& refusal) {
+        if (inputPath != nullptr) {
+            pdfcrypt::WriteDebugLine(refusal.Describe(inputPath));
+        }
+        if (reason != nullptr) {
+            try {
+                *reason = refusal.ForUser();
+            } catch (...) {
+                // No memory even for the line: the caller still gets 0.
+            }
+        }
         return 0;
+    };
+    if (inputPath == nullptr || *inputPath == '\0') {
+        return refuse({"open", -1, -1, "no file was named to encrypt"});
+    }
+    if (outputPath == nullptr || *outputPath == '\0') {
+        return refuse({"write", -1, -1, "no file was named to write"});
     }
     try {
         pdfcrypt::CPDFDocument document;
@@ -18,15 +40,11 @@ int EncryptPDFFile(const char* inputPath, const char* outputPath, int keyBits, i
             document.WriteFile(outputPath)) {
             return 1;
         }
-        const auto& reason = document.RefusalReason();
-        pdfcrypt::WriteDebugLine(
-            reason ? reason->Describe(inputPath)
-                   : pdfcrypt::Refusal{"open", -1, -1, "cannot read the file"}.Describe(inputPath));
-        return 0;
+        const auto& refusal = document.RefusalReason();
+        return refuse(refusal ? *refusal
+                              : pdfcrypt::Refusal{"open", -1, -1, "the file cannot be read"});
     } catch (...) {
         // Running out of memory on a huge file is a failed encryption like any other.
-        pdfcrypt::WriteDebugLine(
-            pdfcrypt::Refusal{"encrypt", -1, -1, "out of memory"}.Describe(inputPath));
-        return 0;
+        return refuse({"encrypt", -1, -1, "out of memory"});
     }
 }

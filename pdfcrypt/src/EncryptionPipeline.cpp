@@ -5,12 +5,17 @@
 
 namespace pdfcrypt {
 
-EncryptionPipeline::EncryptionPipeline(const CPDFSecurity& security, std::size_t blocks, Work work)
-    : m_blocks(blocks),
+EncryptionPipeline::EncryptionPipeline(const CPDFSecurity& security,
+                                       std::vector<std::size_t> weights, Work work)
+    : m_blocks(weights.size()),
+      m_before(weights.size() + 1),
       m_work(std::move(work)),
-      m_states(std::make_unique<std::atomic<std::uint8_t>[]>(blocks)),
+      m_states(std::make_unique<std::atomic<std::uint8_t>[]>(weights.size())),
       m_writerCipher(security),
       m_helperCipher(security) {
+    for (std::size_t b = 0; b < m_blocks; ++b) {
+        m_before[b + 1] = m_before[b] + weights[b];
+    }
     for (std::size_t b = 0; b < m_blocks; ++b) {
         m_states[b].store(kPending, std::memory_order_relaxed);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "CPDFSecurity.h"
 #include "ObjectCipher.h"
@@ -23,9 +24,12 @@ class EncryptionPipeline {
     // Encrypts the objects of one block with the cipher of the thread that runs it.
     using Work = std::function<void(std::size_t block, ObjectCipher& cipher)>;
 
-    // security and work must outlive the pipeline. Without a second thread (none could be
-    // started) Complete does every block itself.
-    EncryptionPipeline(const CPDFSecurity& security, std::size_t blocks, Work work);
+    // How many blocks past the one being written may be encrypted already.
+    static constexpr std::size_t kLead = 8;
+
+    // One weight (about its bytes) per block. security and work must outlive the pipeline.
+    // Without a second thread (none could be started) Complete does every block itself.
+    EncryptionPipeline(const CPDFSecurity& security, std::vector<std::size_t> weights, Work work);
     // Stops the helper after the block it is on.
     ~EncryptionPipeline();
     EncryptionPipeline(const EncryptionPipeline&) = delete;
@@ -37,16 +41,23 @@ class EncryptionPipeline {
 
   private:
     enum State : std::uint8_t { kPending, kTaken, kDone, kFailed };
-    // How many blocks past the one being written may be encrypted already.
-    static constexpr std::size_t kLead = 8;
+    // Beyond the next block, blocks are encrypted ahead only while those ahead weigh less than
+    // this: each holds an encrypted copy of its objects until it is written.
+    static constexpr std::size_t kLeadWeight = 1 << 20;
 
     bool Claim(std::size_t b);
     bool InReach(std::size_t b, std::size_t writing) const {
-        return b < writing || b - writing < kLead;
+        if (b <= writing) {
+            return true;
+        }
+        const std::size_t ahead = b - writing;
+        return ahead == 1 || (ahead < kLead && m_before[b] - m_before[writing + 1] < kLeadWeight);
     }
     void Help();
 
     std::size_t m_blocks;
+    // The weight of the blocks before each block.
+    std::vector<std::size_t> m_before;
     Work m_work;
     std::unique_ptr<std::atomic<std::uint8_t>[]> m_states;
     ObjectCipher m_writerCipher;

@@ -5,35 +5,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace pdfcrypt {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-class ScopedDescriptor {
-  public:
-    explicit ScopedDescriptor(int fd) : m_fd(fd) {}
-    ~ScopedDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    ScopedDescriptor(const ScopedDescriptor&) = delete;
-    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace
 
-void InputBytes::Release() {
+std::size_t InputBytes::PageSize() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+void InputBytes::Reset() {
     if (m_mapping != nullptr) {
         ::munmap(m_mapping, m_mappingLength);
         m_mapping = nullptr;
+        m_mappingLength = 0;
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
     m_string.clear();
     m_data = m_string.data();
@@ -41,60 +39,72 @@ void InputBytes::Release() {
 }
 
 void InputBytes::Assign(std::string bytes) {
-    Release();
+    Reset();
     m_string = std::move(bytes);
     m_data = m_string.data();
     m_size = m_string.size();
 }
 
-bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize) {
-    ScopedDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
+bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize,
+                                 std::string& failure) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        failure = errno == ENOENT
+                      ? "the file does not exist"
+                      : std::string("the file cannot be opened: ") + std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         info.st_size > maxSize) {
+        failure = S_ISDIR(info.st_mode)    ? "it is a folder, not a file"
+                  : !S_ISREG(info.st_mode) ? "it is not a regular file"
+                                           : "the file is larger than 2 GiB";
+        ::close(fd);
         return false;
     }
+    Reset();
+    m_fd = fd;
+    m_fileSize = info.st_size;
+    m_modified = info.st_mtim;
+    m_changed = info.st_ctim;
     const auto size = static_cast<std::size_t>(info.st_size);
-    // One huge page more than needed, so the buffer can start on a huge-page boundary. Only
-    // whole huge pages inside the file's bytes are asked for, so the memory in use stays the
-    // file's size, not the size rounded up to 2 MiB.
-    const std::size_t length = size + kHugePage;
-    void* address =
-        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (size == 0) {
+        return true;
+    }
+    void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED) {
+        failure = std::string("the file cannot be read: ") + std::strerror(errno);
         return false;
     }
-    Release();
     m_mapping = address;
-    m_mappingLength = length;
-    const auto base = reinterpret_cast<std::uintptr_t>(address);
-    char* start = static_cast<char*>(address) + ((kHugePage - base % kHugePage) % kHugePage);
-    if (const std::size_t whole = size / kHugePage * kHugePage; whole > 0) {
-        ::madvise(start, whole, MADV_HUGEPAGE);
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd.get(), start + done, size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            // The file shrank or could not be read: refuse rather than work on part of it.
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    char extra;
-    // A file that grew while being read is not the file we measured.
-    if (::read(fd.get(), &extra, 1) != 0) {
-        return false;
-    }
-    m_data = start;
+    m_mappingLength = size;
+    m_data = static_cast<char*>(address);
     m_size = size;
     return true;
+}
+
+void InputBytes::Release(std::size_t begin, std::size_t end) {
+    if (m_mapping == nullptr) {
+        return;
+    }
+    const std::size_t page = PageSize();
+    end = std::min(end, m_mappingLength);
+    // Whole pages only: a page shared with bytes outside the range keeps them.
+    const std::size_t first = (begin + page - 1) / page * page;
+    const std::size_t last = end == m_mappingLength ? end : end / page * page;
+    if (first < last) {
+        ::madvise(m_data + first, last - first, MADV_DONTNEED);
+    }
+}
+
+bool InputBytes::Unchanged() const {
+    if (m_fd < 0) {
+        return true;
+    }
+    struct stat info {};
+    return ::fstat(m_fd, &info) == 0 && info.st_size == m_fileSize &&
+           SameTime(info.st_mtim, m_modified) && SameTime(info.st_ctim, m_changed);
 }
 
 }  // namespace pdfcrypt

@@ -34,6 +34,26 @@ void ObjectCipher::Crypt(std::uint8_t* data, std::size_t length) {
     m_cipher->Crypt(data, data, length);
 }
 
+void ObjectCipher::Crypt(const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    m_cipher->Crypt(in, out, length);
+}
+
+void ObjectCipher::AesBegin(const std::array<std::uint8_t, kBlock>& iv) {
+    m_aes->Begin(iv.data());
+}
+
+void ObjectCipher::AesBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    m_aes->Update(in, out, length);
+}
+
+void ObjectCipher::AesLast(const std::uint8_t* rest, std::size_t length,
+                           std::array<std::uint8_t, kBlock>& last) {
+    std::memcpy(last.data(), rest, length);
+    std::fill(last.begin() + static_cast<std::ptrdiff_t>(length), last.end(),
+              static_cast<std::uint8_t>(kBlock - length));
+    m_aes->Update(last.data(), last.data(), kBlock);
+}
+
 void ObjectCipher::NextIv(std::uint8_t* iv) {
     if (m_randomUsed + kBlock > m_random.size()) {
         // An IV that is not random would weaken every string under it: no file rather than that.
@@ -65,11 +85,7 @@ void ObjectCipher::AesInPlace(std::uint8_t* data, std::size_t length,
     const std::size_t whole = length - length % kBlock;
     m_aes->Begin(iv.data());
     m_aes->Update(data, data, whole);
-    const std::size_t rest = length - whole;
-    std::memcpy(last.data(), data + whole, rest);
-    std::fill(last.begin() + static_cast<std::ptrdiff_t>(rest), last.end(),
-              static_cast<std::uint8_t>(kBlock - rest));
-    m_aes->Update(last.data(), last.data(), kBlock);
+    AesLast(data + whole, length - whole, last);
 }
 
 }  // namespace pdfcrypt

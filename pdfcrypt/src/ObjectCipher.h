@@ -28,6 +28,7 @@ class ObjectCipher {
     void SetObject(std::int32_t objectNumber, std::int32_t generation);
     void Restart();
     void Crypt(std::uint8_t* data, std::size_t length);
+    void Crypt(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
 
     // AES-256: the IV followed by the data with PKCS#7 padding, appended to out.
     void AppendAes(std::string_view plain, std::string& out);
@@ -35,6 +36,14 @@ class ObjectCipher {
     // IV comes out in iv and the last block (the remaining bytes and the padding) in last.
     void AesInPlace(std::uint8_t* data, std::size_t length, std::array<std::uint8_t, kBlock>& iv,
                     std::array<std::uint8_t, kBlock>& last);
+    // AES-256 in pieces, for data encrypted as they are written: a fresh IV; the chaining
+    // started from an IV (drawn by any thread's cipher); whole blocks; and the last block, made
+    // of the rest (fewer than kBlock bytes) and the padding.
+    void NewIv(std::array<std::uint8_t, kBlock>& iv) { NextIv(iv.data()); }
+    void AesBegin(const std::array<std::uint8_t, kBlock>& iv);
+    void AesBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+    void AesLast(const std::uint8_t* rest, std::size_t length,
+                 std::array<std::uint8_t, kBlock>& last);
     // The ciphertext size of length bytes, IV included.
     static std::size_t AesSize(std::size_t length) { return kBlock * (length / kBlock + 2); }
 

@@ -1,4 +1,4 @@
-// Encrypting the loaded object texts in place: every string of a plain object, and the data and
+// Encrypting one loaded object text in place: every string of a plain object, and the data and
 // dictionary strings of a stream object.
 #include <algorithm>
 #include <array>
@@ -10,7 +10,6 @@
 #include "ObjectEncryption.h"
 
 #include "ByteScan.h"
-#include "CPDFDocument.h"
 #include "ObjectCipher.h"
 #include "ObjectSyntax.h"
 #include "PdfString.h"
@@ -63,14 +62,14 @@ void RewriteStrings(XrefEntry& entry, std::size_t first, std::size_t growth,
     entry.objectText.Assign(std::move(out));
 }
 
-void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptPlainObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
     const std::size_t first = NextStringStart(text, 0, text.size());
     if (first == text.size()) {
         return;
     }
     // One key schedule serves every string of the object.
-    cipher.SetObject(entry.objectNumber, entry.generation);
+    cipher.SetObject(number, entry.generation);
     RewriteStrings(entry, first, text.size() / 4, [&](std::string& bytes, std::string& out) {
         if (!bytes.empty()) {
             cipher.Restart();
@@ -85,7 +84,8 @@ void EncryptPlainObject(XrefEntry& entry, ObjectCipher& cipher) {
 // a copy of the rest of the object.
 void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
     const std::string_view text = entry.objectText.Body();
-    const std::size_t dictionaryEnd = entry.stream->keyword;
+    StreamLayout layout = *entry.Stream();
+    const std::size_t dictionaryEnd = layout.keyword;
     std::string dictionary;
     bool changed = false;
     std::size_t i = 0;
@@ -129,8 +129,9 @@ void EncryptStreamDictionaryStrings(XrefEntry& entry, ObjectCipher& cipher) {
         return;
     }
     // Escaped strings can make the dictionary longer; the data move with it.
-    entry.stream->dataStart += static_cast<std::uint32_t>(dictionary.size() - dictionaryEnd);
-    entry.stream->keyword = static_cast<std::uint32_t>(dictionary.size());
+    layout.dataStart += static_cast<std::uint32_t>(dictionary.size() - dictionaryEnd);
+    layout.keyword = static_cast<std::uint32_t>(dictionary.size());
+    entry.SetStream(layout);
     dictionary.reserve(dictionary.size() + entry.objectText.size() - dictionaryEnd);
     dictionary.append(text.substr(dictionaryEnd));
     dictionary.append(entry.objectText.Suffix());
@@ -184,9 +185,9 @@ std::optional<ValueRange> LengthValue(std::string_view text) {
 // The data grow by the IV and the padding, so /Length becomes the new number (a reference is
 // replaced too: the object it names keeps the old value for nobody). Dictionary strings are
 // written as hexadecimal strings.
-void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher, bool leaveData) {
     const std::string_view text = entry.objectText.Body();
-    StreamLayout& layout = *entry.stream;
+    StreamLayout layout = *entry.Stream();
     const std::size_t dictionaryEnd = layout.keyword;
     const auto length = LengthValue(text.substr(0, dictionaryEnd));
     if (!length) {
@@ -227,107 +228,60 @@ void EncryptAesStream(XrefEntry& entry, ObjectCipher& cipher) {
     head.append(text.substr(dictionaryEnd, layout.dataStart - dictionaryEnd));
     const std::size_t dataStart = head.size();
     std::array<std::uint8_t, ObjectCipher::kBlock> iv{};
-    std::array<std::uint8_t, ObjectCipher::kBlock> last{};
-    auto* data = reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
-    cipher.AesInPlace(data, layout.dataLength, iv, last);
-    head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
     rewritten.dataBegin = layout.dataStart;
-    rewritten.dataLength =
-        static_cast<std::uint32_t>(layout.dataLength - layout.dataLength % ObjectCipher::kBlock);
-    rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    if (leaveData) {
+        // The writer encrypts the data from this IV on and adds the last block.
+        cipher.NewIv(iv);
+        rewritten.dataLength = layout.dataLength;
+        rewritten.dataLeft = true;
+    } else {
+        std::array<std::uint8_t, ObjectCipher::kBlock> last{};
+        auto* data =
+            reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + layout.dataStart;
+        cipher.AesInPlace(data, layout.dataLength, iv, last);
+        rewritten.dataLength = static_cast<std::uint32_t>(layout.dataLength -
+                                                          layout.dataLength % ObjectCipher::kBlock);
+        rewritten.tail.assign(reinterpret_cast<const char*>(last.data()), last.size());
+    }
+    head.append(reinterpret_cast<const char*>(iv.data()), iv.size());
     rewritten.tail.append(text.substr(layout.dataStart + layout.dataLength));
     rewritten.tail.append(entry.objectText.Suffix());
     layout.keyword = static_cast<std::uint32_t>(keyword);
     layout.dataStart = static_cast<std::uint32_t>(dataStart);
     layout.dataLength = static_cast<std::uint32_t>(ObjectCipher::AesSize(layout.dataLength));
+    entry.SetStream(layout);
     entry.objectText.SetRewritten(std::move(rewritten));
 }
 
 }  // namespace
 
-void EncryptObject(XrefEntry& entry, ObjectCipher& cipher) {
+void EncryptObject(std::int32_t number, XrefEntry& entry, ObjectCipher& cipher, bool leaveData) {
     if (entry.objectText.empty()) {
         return;
     }
+    leaveData = leaveData && entry.IsStream();
     if (cipher.Aes()) {
-        if (entry.stream) {
-            EncryptAesStream(entry, cipher);
+        if (entry.IsStream()) {
+            EncryptAesStream(entry, cipher, leaveData);
         } else {
             EncryptAesPlainObject(entry, cipher);
         }
         return;
     }
-    if (!entry.stream) {
-        EncryptPlainObject(entry, cipher);
+    const auto stream = entry.Stream();
+    if (!stream) {
+        EncryptPlainObject(number, entry, cipher);
         return;
     }
     // The data are exactly the /Length bytes the reader found; the end-of-line bytes between
     // them and "endstream" stay in clear.
-    cipher.SetObject(entry.objectNumber, entry.generation);
-    cipher.Crypt(
-        reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + entry.stream->dataStart,
-        entry.stream->dataLength);
+    cipher.SetObject(number, entry.generation);
+    if (!leaveData) {
+        cipher.Crypt(
+            reinterpret_cast<std::uint8_t*>(entry.objectText.MutableBody()) + stream->dataStart,
+            stream->dataLength);
+    }
     EncryptStreamDictionaryStrings(entry, cipher);
-}
-
-bool CPDFDocument::PrepareEncryption(int keyLength, std::uint32_t permissionInput,
-                                     std::string_view ownerPassword,
-                                     std::string_view userPassword) {
-    if (!m_security.PrepareEncryption(keyLength, permissionInput, ownerPassword, userPassword)) {
-        return Refuse("passwords", -1, -1, m_security.Failure());
-    }
-    m_encryptWhileWriting = true;
-    return true;
-}
-
-void CPDFDocument::EncryptObjects() {
-    ObjectCipher cipher(m_security);
-    for (XrefEntry& entry : m_xref.entries) {
-        EncryptObject(entry, cipher);
-    }
-    m_encryptWhileWriting = false;
-}
-
-void CPDFDocument::AddEncryptDictionary() {
-    const int keyLength = m_security.KeyLength();
-    const auto number = static_cast<std::int32_t>(m_xref.entries.size());
-    std::string text = std::to_string(number) + " 0 obj \n<<";
-    text += "/Filter /Standard\n";
-    if (m_security.Aes()) {
-        text += "/V 5\n/R 6\n/Length 256\n";
-        text += "/CF <</StdCF <</AuthEvent /DocOpen /CFM /AESV3 /Length 32>>>>\n";
-        text += "/StmF /StdCF\n/StrF /StdCF\n";
-    } else {
-        text += keyLength == 5 ? "/V 1\n" : "/V 2\n";
-        text += "/Length " + std::to_string(keyLength * 8) + "\n";
-        text += keyLength == 16 ? "/R 3\n" : "/R 2\n";
-    }
-    text += "/P " + std::to_string(m_security.P()) + "\n";
-    const auto appendValue = [&text](std::string_view name, std::span<const std::uint8_t> v) {
-        text += name;
-        text += '<';
-        AppendHex(text, std::string_view(reinterpret_cast<const char*>(v.data()), v.size()));
-        text += ">\n";
-    };
-    appendValue("/O", m_security.O());
-    appendValue("/U", m_security.U());
-    if (m_security.Aes()) {
-        appendValue("/OE", m_security.OE());
-        appendValue("/UE", m_security.UE());
-        appendValue("/Perms", m_security.Perms());
-        text += "/EncryptMetadata true\n";
-    }
-    text += ">>\nendobj\n";
-
-    XrefEntry entry;
-    entry.objectNumber = number;
-    // A positive marker so that the writer writes it; the object has no place in the input.
-    entry.offset = 1;
-    entry.generation = 0;
-    entry.type = 'n';
-    entry.objectText.Assign(std::move(text));
-    m_xref.entries.push_back(std::move(entry));
-    m_xref.encryptObject = number;
 }
 
 }  // namespace pdfcrypt

@@ -291,5 +291,74 @@ TEST(EntryTest, RefusalReasonGoesToThePrivateDebugLog) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The line a user is shown: what went wrong, from the refusal; nothing written, and the reason
+// left alone on success.
+TEST(EntryTest, ReasonTellsTheUserWhyNothingWasWritten) {
+    TempDir dir;
+    WriteBytes(dir.File("doc.pdf"), SamplePdf());
+    WriteBytes(dir.File("text.pdf"), "plain text, not a PDF\n");
+    WriteBytes(dir.File("encrypted.pdf"),
+               PdfBuilder::TextPage("x", "y").TrailerKeys("/Root 1 0 R /Encrypt 6 0 R").Build());
+    WriteBytes(dir.File("damaged.pdf"), PdfBuilder::TextPage("Entry test", "Entry")
+                                            .Object(4, test::StreamBody("/Length 99999", "BT ET"))
+                                            .Build());
+    std::filesystem::create_directory(dir.File("folder.pdf"));
+    std::filesystem::create_directory(dir.File("locked"));
+    std::filesystem::permissions(dir.File("locked"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+    const bool superuser = ::geteuid() == 0;
+    const struct {
+        const char* input;
+        const char* output;
+        int keyBits;
+        const char* userPassword;
+        std::string reason;  // the whole line, or its start when it ends in "..."
+    } cases[] = {
+        {"encrypted.pdf", "out.pdf", 256, "u", "the file is already encrypted"},
+        {"text.pdf", "out.pdf", 128, "u",
+         "the file is not a PDF, or not of a version from 1.0 to 1.7"},
+        {"missing.pdf", "out.pdf", 128, "u", "the file does not exist"},
+        {"folder.pdf", "out.pdf", 128, "u", "it is a folder, not a file"},
+        {"damaged.pdf", "out.pdf", 128, "u",
+         "the file is damaged: /Length 99999 runs past the end of the file (object 4)"},
+        {"doc.pdf", "no/such/folder/out.pdf", 128, "u",
+         "the encrypted file cannot be written: cannot create a file in the folder ..."},
+        {"doc.pdf", "locked/out.pdf", 128, "u",
+         superuser
+             ? ""
+             : "the encrypted file cannot be written: cannot create a file in the folder ..."},
+        // SASLprep refuses control characters in an AES-256 password.
+        {"doc.pdf", "out.pdf", 256, "bell\a", "the passwords cannot be used: ..."},
+    };
+    for (const auto& c : cases) {
+        if (c.reason.empty()) {
+            continue;  // Folder permissions do not bind the superuser.
+        }
+        std::string reason;
+        EXPECT_EQ(EncryptPDFFileWithReason(dir.File(c.input).c_str(), dir.File(c.output).c_str(),
+                                           c.keyBits, 4, "o", c.userPassword, &reason),
+                  0)
+            << c.input;
+        if (c.reason.ends_with("...")) {
+            EXPECT_TRUE(reason.starts_with(c.reason.substr(0, c.reason.size() - 3)))
+                << c.input << " -> " << c.output << ": " << reason;
+            EXPECT_GT(reason.size(), c.reason.size() - 3) << "no detail: " << reason;
+        } else {
+            EXPECT_EQ(reason, c.reason) << c.input;
+        }
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        EXPECT_FALSE(std::filesystem::exists(dir.File(c.output))) << c.output;
+    }
+    std::string untouched = "unchanged";
+    EXPECT_EQ(EncryptPDFFileWithReason(dir.File("doc.pdf").c_str(), dir.File("out.pdf").c_str(),
+                                       256, 4, "o", "u", &untouched),
+              1);
+    EXPECT_EQ(untouched, "unchanged");
+    EXPECT_EQ(EncryptPDFFileWithReason(dir.File("text.pdf").c_str(), dir.File("out2.pdf").c_str(),
+                                       128, 4, "o", "u", nullptr),
+              0);
+    std::filesystem::permissions(dir.File("locked"), std::filesystem::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace pdfcrypt

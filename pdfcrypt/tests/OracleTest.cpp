@@ -306,6 +306,47 @@ TEST_F(OracleTest, EveryFileIsEncryptedWhole_OrRefusedUntouched) {
     ::unsetenv("SCRIVOLA_DEBUG_LOG");
 }
 
+// Large streams are encrypted as they are written, through a buffer, not in place: data that
+// end on an AES block, data that do not, data longer than the buffer, and a dictionary string
+// (in a longer form once escaped) before them, at every level.
+TEST_F(OracleTest, LargeStreamsEncryptedAsTheyAreWrittenDecryptToTheirData) {
+    const auto data = [](std::size_t size, char seed) {
+        std::string bytes = Content("Large stream") + "\n%";
+        for (std::size_t i = 0; bytes.size() < size - 1; ++i) {
+            bytes += static_cast<char>('a' + (seed + i * 7) % 26);
+        }
+        return bytes + "\n";
+    };
+    const std::vector<std::string> datas = {data(128 * 1024, 1), data(128 * 1024 + 5, 2),
+                                            data(600 * 1024 + 7, 3)};
+    std::vector<std::string> streams;
+    for (std::size_t k = 0; k < datas.size(); ++k) {
+        streams.push_back(
+            test::StreamBody("/Length " + std::to_string(datas[k].size()) + " /Note (a\\(b\\)\\n)",
+                             datas[k], k == 1 ? "\r\n" : "\n"));
+    }
+    const std::string input = m_dir.File("large.pdf");
+    test::WriteBytes(input, PageWithContents(streams).Build());
+    const auto plainText = RunCommand({"pdftotext", input, "-"});
+    ASSERT_EQ(plainText.exitCode, 0);
+    for (const int keyBits : {40, 128, 256}) {
+        SCOPED_TRACE(std::to_string(keyBits) + " bits");
+        const std::string out = m_dir.File("large-encrypted.pdf");
+        ASSERT_EQ(EncryptPDFFile(input.c_str(), out.c_str(), keyBits, 4, "owner", "user"), 1);
+        const auto check = RunCommand({"qpdf", "--check", "--password=user", out});
+        EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos)
+            << check.output;
+        EXPECT_EQ(RunCommand({"pdftotext", "-upw", "user", out, "-"}).output, plainText.output);
+        // qpdf decrypts the data it shows; --decrypt would renumber the objects.
+        for (std::size_t k = 0; k < datas.size(); ++k) {
+            const auto shown =
+                RunCommand({"qpdf", "--password=user", "--show-object=" + std::to_string(10 + k),
+                            "--raw-stream-data", out});
+            EXPECT_TRUE(shown.output == datas[k]) << "stream " << k << " differs";
+        }
+    }
+}
+
 TEST_F(OracleTest, WrongPasswordDoesNotOpen) {
     const std::string input = m_dir.File("in.pdf");
     const std::string out = m_dir.File("out.pdf");

@@ -139,7 +139,6 @@ TEST(ReaderTest, RowsAndGaps) {
     ASSERT_EQ(entries.size(), 7u);
     // 4 is listed nowhere: in use, offset 0, generation 0, no text.
     for (std::size_t gap : {4u}) {
-        EXPECT_EQ(entries[gap].objectNumber, static_cast<int>(gap));
         EXPECT_EQ(entries[gap].type, 'n');
         EXPECT_EQ(entries[gap].offset, 0);
         EXPECT_EQ(entries[gap].generation, 0);

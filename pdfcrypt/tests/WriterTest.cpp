@@ -1,6 +1,7 @@
 // Encrypting object texts and writing the encrypted file, checked on bytes in memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "EncryptEngine.h"
 #include "PdfBuilder.h"
 #include "PdfString.h"
+#include "TestSupport.h"
+#include "pdfcrypt/EncryptPDFFile.h"
 
 namespace pdfcrypt {
 namespace {
@@ -234,6 +237,60 @@ TEST(WriterTest, EncryptingWhileWritingGivesTheSameFile) {
     EXPECT_TRUE(whileWriting == sink.Bytes());
     // Not a file left in clear by both ways.
     EXPECT_EQ(whileWriting.find("(Object 1000)"), std::string::npos);
+}
+
+// From a file the input is mapped and its pages handed back while loading and once written,
+// some of them already changed in place: the output must be the same bytes as from memory.
+// Large enough for two loading threads and for pages to go back at every step; RC4 gives the
+// same file every time.
+TEST(WriterTest, FileOnDiskGivesTheSameFileAsBytesInMemory) {
+    PdfBuilder builder = Minimal();
+    for (int n = 3; n < 6000; ++n) {
+        const std::string number = std::to_string(n);
+        if (n % 997 == 0) {
+            builder.Object(n, StreamBody("/Length 300001 /T (" + number + ")", Letters(300001)));
+        } else if (n % 101 == 0) {
+            const std::size_t length = 20000 + static_cast<std::size_t>(n) * 7;
+            builder.Object(n,
+                           StreamBody("/Length " + std::to_string(length) + " /T (" + number + ")",
+                                      Letters(length)));
+        } else {
+            builder.Object(n, "<< /Title (Object " + number + ") /Id <" + number + "> >>");
+        }
+    }
+    const std::string file = builder.Build();
+    ASSERT_GT(file.size(), 4u << 20);
+    test::TempDir dir;
+    const std::string input = dir.File("in.pdf");
+    const std::string output = dir.File("out.pdf");
+    test::WriteBytes(input, file);
+    for (const int keyBits : {40, 128}) {
+        const EncryptionSettings settings{keyBits, 4, "owner", "user"};
+        ASSERT_EQ(EncryptPDFFile(input.c_str(), output.c_str(), keyBits, 4, "owner", "user"), 1);
+        const std::string fromFile = test::ReadBytes(output);
+        const std::string fromMemory = EncryptedBytes(file, settings);
+        ASSERT_EQ(fromFile.size(), fromMemory.size()) << keyBits;
+        EXPECT_TRUE(fromFile == fromMemory) << keyBits;
+        EXPECT_EQ(test::ReadBytes(input), file);
+    }
+}
+
+// Pages handed back are read from the file again, so a file changed meanwhile is refused
+// before the output replaces anything.
+TEST(WriterTest, FileChangedWhileEncryptedIsRefused) {
+    test::TempDir dir;
+    const std::string input = dir.File("in.pdf");
+    const std::string output = dir.File("out.pdf");
+    const std::string file = PdfBuilder::TextPage("Changing", "Changing").Build();
+    test::WriteBytes(input, file);
+    CPDFDocument document;
+    ASSERT_TRUE(document.Open(input));
+    ASSERT_TRUE(EncryptDocument(document, k128));
+    test::WriteBytes(input, file + "% appended by another program\n");
+    EXPECT_FALSE(document.WriteFile(output));
+    ASSERT_TRUE(document.RefusalReason().has_value());
+    EXPECT_EQ(document.RefusalReason()->message, "the file changed while it was being encrypted");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(WriterTest, WholeFileLayout) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Encrypts a PDF file with the standard security handler (AES-256 or RC4).
 //
 //   inputPath, outputPath: the file to read and the file to write; they may be the same path,
@@ -19,3 +21,9 @@
 // nothing and prints nothing; safe to call from several threads on different files.
 int EncryptPDFFile(const char* inputPath, const char* outputPath, int keyBits, int permissionBits,
                    const char* ownerPassword, const char* userPassword);
+
+// As EncryptPDFFile; on 0, `reason` (when not null) receives one line saying why, in words a user
+// understands (e.g. "the file is already encrypted", "the file is damaged: ...").
+int EncryptPDFFileWithReason(const char* inputPath, const char* outputPath, int keyBits,
+                             int permissionBits, const char* ownerPassword,
+                             const char* userPassword, std::string* reason);

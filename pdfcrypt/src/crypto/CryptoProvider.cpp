@@ -1,7 +1,9 @@
 #include "crypto/CryptoProvider.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +28,23 @@ class BuiltinRc4 final : public StreamCipher {
     Rc4 m_rc4;
 };
 
+// libcrypto's algorithms, fetched once per process: an implicit fetch on every key or digest
+// (as EVP_aes_256_cbc() and EVP_sha256() do) looks the name up in the provider's store each
+// time, and the AES-256 password hash sets hundreds of keys and digests.
+struct Fetched {
+    EVP_CIPHER* aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    EVP_CIPHER* aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD* sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+    EVP_MD* sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    // Kept until the process ends: other threads may still be encrypting while it exits.
+};
+
+const Fetched& Algorithms() {
+    static const Fetched* const fetched = new Fetched;
+    return *fetched;
+}
+
 class OpenSslCbc final : public CbcCipher {
   public:
     OpenSslCbc() : m_context(EVP_CIPHER_CTX_new()) {
@@ -38,8 +57,8 @@ class OpenSslCbc final : public CbcCipher {
     OpenSslCbc& operator=(const OpenSslCbc&) = delete;
 
     bool SetKey(std::span<const std::uint8_t> key) override {
-        const EVP_CIPHER* cipher = key.size() == 32   ? EVP_aes_256_cbc()
-                                   : key.size() == 16 ? EVP_aes_128_cbc()
+        const EVP_CIPHER* cipher = key.size() == 32   ? Algorithms().aes256
+                                   : key.size() == 16 ? Algorithms().aes128
                                                       : nullptr;
         m_keyed = cipher != nullptr &&
                   EVP_EncryptInit_ex(m_context, cipher, nullptr, key.data(), nullptr) == 1 &&
@@ -72,7 +91,12 @@ class Builtin final : public CryptoProvider {
     Md5Digest Md5Of(std::span<const std::uint8_t> data) const override { return Md5::Of(data); }
     std::unique_ptr<StreamCipher> NewRc4() const override { return std::make_unique<BuiltinRc4>(); }
     std::vector<std::uint8_t> Sha2(int bits, std::span<const std::uint8_t> data) const override {
-        const EVP_MD* md = bits == 512 ? EVP_sha512() : bits == 384 ? EVP_sha384() : EVP_sha256();
+        const EVP_MD* md = bits == 512   ? Algorithms().sha512
+                           : bits == 384 ? Algorithms().sha384
+                                         : Algorithms().sha256;
+        if (md == nullptr) {
+            throw std::bad_alloc();
+        }
         std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
         unsigned int length = 0;
         if (EVP_Digest(data.data(), data.size(), digest.data(), &length, md, nullptr) != 1) {
@@ -82,8 +106,21 @@ class Builtin final : public CryptoProvider {
         return digest;
     }
     std::unique_ptr<CbcCipher> NewAesCbc() const override { return std::make_unique<OpenSslCbc>(); }
+    // Straight from the kernel: libcrypto's own generator would first set up a provider and a
+    // generator state per thread, more memory than the rest of the handler.
     bool RandomBytes(std::uint8_t* out, std::size_t count) const override {
-        return count <= INT_MAX && RAND_bytes(out, static_cast<int>(count)) == 1;
+        while (count > 0) {
+            const ssize_t got = ::getrandom(out, count, 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            out += got;
+            count -= static_cast<std::size_t>(got);
+        }
+        return true;
     }
 };
 

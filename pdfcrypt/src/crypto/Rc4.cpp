@@ -1,4 +1,9 @@
+// libcrypto marks its RC4 functions deprecated in favour of the provider interface, which has
+// RC4 only in the legacy provider; the functions themselves are part of libcrypto.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "crypto/Rc4.h"
+
+#include <openssl/rc4.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +15,14 @@ namespace pdfcrypt {
 namespace {
 
 using State = std::array<std::uint32_t, 256>;
+
+// From here on a run goes through libcrypto's assembly, about half again as fast as the loop
+// below; shorter runs (most strings) are not worth copying the state for.
+constexpr std::size_t kLibraryRun = 4096;
+
+// libcrypto's key is the same state, as the same words, after its two indices.
+static_assert(sizeof(RC4_INT) == sizeof(std::uint32_t));
+static_assert(sizeof(RC4_KEY) == sizeof(State) + 2 * sizeof(RC4_INT));
 
 // One step of the key stream.
 inline std::uint32_t NextByte(State& state, std::uint32_t& i, std::uint32_t& j) {
@@ -32,26 +45,44 @@ void Rc4::Start(std::span<const std::uint8_t> key) {
     if (key.size() > m_state.size()) {
         key = key.first(m_state.size());
     }
-    // The key repeated over 256 bytes, so the schedule runs without a division per step.
-    std::array<std::uint8_t, 256> repeated;
-    for (std::size_t n = 0; n < repeated.size(); n += key.size()) {
-        std::copy_n(key.begin(), std::min(key.size(), repeated.size() - n), repeated.begin() + n);
-    }
-    State state;
-    for (std::uint32_t n = 0; n < state.size(); ++n) {
-        state[n] = n;
-    }
+    // Every object of a file has its own key, so the schedule runs tens of thousands of times:
+    // the identity is copied rather than built, and the key is walked with a wrapping index.
+    static constexpr State kIdentity = [] {
+        State identity{};
+        for (std::uint32_t n = 0; n < identity.size(); ++n) {
+            identity[n] = n;
+        }
+        return identity;
+    }();
+    State& state = m_state;
+    state = kIdentity;
     std::uint32_t j = 0;
+    std::size_t k = 0;
     for (std::size_t n = 0; n < state.size(); ++n) {
-        j = (j + state[n] + repeated[n]) & 0xFF;
-        std::swap(state[n], state[j]);
+        const std::uint32_t sn = state[n];
+        j = (j + sn + key[k]) & 0xFF;
+        if (++k == key.size()) {
+            k = 0;
+        }
+        state[n] = state[j];
+        state[j] = sn;
     }
-    m_state = state;
     m_i = 0;
     m_j = 0;
 }
 
 void Rc4::Crypt(const std::uint8_t* in, std::uint8_t* out, std::size_t len) {
+    if (len >= kLibraryRun) {
+        RC4_KEY key;
+        key.x = m_i;
+        key.y = m_j;
+        std::memcpy(key.data, m_state.data(), sizeof key.data);
+        RC4(&key, len, in, out);
+        m_i = key.x;
+        m_j = key.y;
+        std::memcpy(m_state.data(), key.data, sizeof key.data);
+        return;
+    }
     // A local copy of the state: out may point anywhere, and writes through it would otherwise
     // force the compiler to reload the state after every byte.
     State state = m_state;

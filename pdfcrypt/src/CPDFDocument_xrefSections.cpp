@@ -350,9 +350,9 @@ bool CPDFDocument::ReadSubsections(std::int64_t trailer, bool hybrid) {
             if (!entry.IsUnfilled() || (hybrid && row->type == 'f' && objectNumber != 0)) {
                 continue;
             }
-            entry.objectNumber = static_cast<std::int32_t>(objectNumber);
-            entry.offset = row->offset > 0 ? row->offset + m_headerOffset : row->offset;
-            entry.generation = row->generation;
+            entry.offset =
+                row->offset > 0 ? static_cast<std::uint32_t>(row->offset + m_headerOffset) : 0;
+            entry.generation = static_cast<std::uint16_t>(row->generation);
             entry.type = row->type;
         }
     }

@@ -216,15 +216,17 @@ CPDFDocument::SectionResult CPDFDocument::ReadStreamSection(std::int64_t positio
             if (!entry.IsUnfilled()) {
                 continue;
             }
-            entry.objectNumber = static_cast<std::int32_t>(number);
             if (type == 0) {
                 entry.type = 'f';
                 entry.offset = 0;
-                entry.generation = static_cast<std::int32_t>(std::min<std::uint64_t>(third, 65535));
+                entry.generation =
+                    static_cast<std::uint16_t>(std::min<std::uint64_t>(third, 65535));
             } else if (type == 1) {
                 entry.type = 'n';
-                entry.offset = second > 0 ? static_cast<std::int64_t>(second) + m_headerOffset : 0;
-                entry.generation = static_cast<std::int32_t>(third);
+                entry.offset = second > 0 ? static_cast<std::uint32_t>(
+                                                second + static_cast<std::uint64_t>(m_headerOffset))
+                                          : 0;
+                entry.generation = static_cast<std::uint16_t>(third);
             } else {
                 entry.SetCompressed(static_cast<std::int32_t>(second),
                                     static_cast<std::uint32_t>(third));
@@ -356,26 +358,7 @@ void CPDFDocument::WriteCrossReferenceStream(OutputSink& sink, std::int64_t posi
                                                   : static_cast<std::uint32_t>(entry.generation));
     }
     const std::size_t thirdWidth = widest > 65535 ? 4 : 2;
-    std::string rows;
-    rows.reserve((self + 1) * (5 + thirdWidth));
-    for (const XrefEntry& entry : entries) {
-        if (entry.IsCompressed()) {
-            rows += '\2';
-            PutField(rows, static_cast<std::uint64_t>(entry.Container()), 4);
-            PutField(rows, entry.IndexInContainer(), thirdWidth);
-        } else if (entry.offset > 0) {
-            rows += '\1';
-            PutField(rows, static_cast<std::uint64_t>(entry.newOffset), 4);
-            PutField(rows, static_cast<std::uint64_t>(entry.generation), thirdWidth);
-        } else {
-            rows += '\0';
-            PutField(rows, 0, 4);
-            PutField(rows, static_cast<std::uint64_t>(std::max(entry.generation, 0)), thirdWidth);
-        }
-    }
-    rows += '\1';
-    PutField(rows, static_cast<std::uint64_t>(position), 4);
-    PutField(rows, 0, thirdWidth);
+    const std::size_t rowBytes = 5 + thirdWidth;
 
     std::string head = std::to_string(self) + " 0 obj\n<</Type /XRef /Size " +
                        std::to_string(self + 1) + " /W [1 4 " + std::to_string(thirdWidth) +
@@ -391,8 +374,34 @@ void CPDFDocument::WriteCrossReferenceStream(OutputSink& sink, std::int64_t posi
     AppendHex(identifierHex, std::string_view(reinterpret_cast<const char*>(identifier.data()),
                                               identifier.size()));
     head += " /ID [<" + identifierHex + "><" + identifierHex + ">] /Length " +
-            std::to_string(rows.size()) + ">>\nstream\n";
+            std::to_string((self + 1) * rowBytes) + ">>\nstream\n";
     sink.Write(head);
+    // Rows go out in blocks, so a table of millions of rows is never held whole.
+    constexpr std::size_t kRowBlock = 4096;
+    std::string rows;
+    rows.reserve(kRowBlock * rowBytes);
+    for (const XrefEntry& entry : entries) {
+        if (entry.IsCompressed()) {
+            rows += '\2';
+            PutField(rows, static_cast<std::uint64_t>(entry.Container()), 4);
+            PutField(rows, entry.IndexInContainer(), thirdWidth);
+        } else if (entry.offset > 0) {
+            rows += '\1';
+            PutField(rows, entry.newOffset, 4);
+            PutField(rows, entry.generation, thirdWidth);
+        } else {
+            rows += '\0';
+            PutField(rows, 0, 4);
+            PutField(rows, entry.generation, thirdWidth);
+        }
+        if (rows.size() >= kRowBlock * rowBytes) {
+            sink.Write(rows);
+            rows.clear();
+        }
+    }
+    rows += '\1';
+    PutField(rows, static_cast<std::uint64_t>(position), 4);
+    PutField(rows, 0, thirdWidth);
     sink.Write(rows);
     sink.Write("\nendstream\nendobj\nstartxref\n" + std::to_string(position) + "\n%%EOF\n");
 }

@@ -126,7 +126,8 @@ bool CPDFDocument::VerifyObject(const ReadAt& read, std::size_t i) {
         header->generation != entry.generation) {
         return fail(object, at, "object is not at its offset");
     }
-    if (!entry.stream) {
+    const auto stream = entry.Stream();
+    if (!stream) {
         // The encrypted text must still read as one object ending at its "endobj".
         const std::size_t length = entry.writtenLength;
         const std::string text = read(at, length);
@@ -137,18 +138,17 @@ bool CPDFDocument::VerifyObject(const ReadAt& read, std::size_t i) {
         }
         return true;
     }
-    const StreamLayout& stream = *entry.stream;
-    const std::string dictionary = read(at, stream.keyword);
+    const std::string dictionary = read(at, stream->keyword);
     const std::size_t open = SkipWhitespaceAndComments(dictionary, header->bodyStart);
     const auto value = DictionaryValue(dictionary, open, "/Length");
     std::size_t pos = value.value_or(dictionary.size());
     const auto length = ParseUnsigned(dictionary, pos);
     if (!value || (!ParseReference(dictionary, *value) &&
-                   (!length || static_cast<std::size_t>(*length) != stream.dataLength))) {
+                   (!length || static_cast<std::size_t>(*length) != stream->dataLength))) {
         return fail(object, at, "/Length does not give the data written");
     }
     const std::int64_t dataEnd =
-        at + static_cast<std::int64_t>(stream.dataStart + stream.dataLength);
+        at + static_cast<std::int64_t>(stream->dataStart + stream->dataLength);
     const std::string after = read(dataEnd, kHeaderWindow);
     std::size_t k = 0;
     while (k < after.size() && IsPdfWhitespace(after[k])) {

@@ -25,6 +25,12 @@ constexpr std::size_t kRowBlock = 4096;
 // its key schedule, which costs about as much as encrypting 512 bytes.
 constexpr std::size_t kBlockWeight = 64 * 1024;
 constexpr std::size_t kObjectWeight = 512;
+// Stream data this long or longer are encrypted as they are written, through a buffer of this
+// size, rather than in place ahead of the writer: copying the input's pages for an in-place
+// change costs more than the cipher, and the copy would be held until written.
+constexpr std::size_t kDataLeft = 128 * 1024;
+constexpr std::size_t kDataBuffer = 256 * 1024;
+constexpr std::size_t kReleaseStep = 256 * 1024;
 
 std::string VersionText(double version) {
     std::array<char, 32> buffer{};
@@ -92,26 +98,47 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     // Objects are encrypted shortly before they are written, in blocks shared with a second
     // thread, and only the written bytes stay: no encrypted copy of the file is held.
     std::vector<std::uint32_t> blockStarts{1};
+    std::vector<std::size_t> blockWeights;
+    // The run of input bytes each block's texts lie in, to hand back once it is written.
+    std::vector<InputRun> blockRuns;
+    std::vector<bool> dataLeft(count);
     std::size_t weight = 0;
+    InputRun run;
     for (std::size_t i = 1; i < count; ++i) {
-        weight += m_xref.entries[i].objectText.size() + kObjectWeight;
+        const ObjectText& text = m_xref.entries[i].objectText;
+        const auto stream = m_xref.entries[i].Stream();
+        dataLeft[i] = EncryptedWhileWriting(i) && stream && stream->dataLength >= kDataLeft;
+        weight += text.size() + kObjectWeight;
+        if (text.InInput() && !text.Body().empty()) {
+            const auto begin = static_cast<std::size_t>(text.Body().data() - m_input.data());
+            run.begin = std::min(run.begin, begin);
+            run.end = std::max(run.end, begin + text.Body().size());
+        }
         if (weight >= kBlockWeight || i + 1 == count) {
             blockStarts.push_back(static_cast<std::uint32_t>(i + 1));
+            blockWeights.push_back(weight);
+            blockRuns.push_back(run);
             weight = 0;
+            run = InputRun{};
         }
     }
     const std::size_t blocks = blockStarts.size() - 1;
     std::optional<EncryptionPipeline> pipeline;
+    std::optional<ObjectCipher> dataCipher;
+    std::string dataBuffer;
     if (m_encryptWhileWriting) {
-        pipeline.emplace(m_security, blocks,
-                         [this, &blockStarts](std::size_t b, ObjectCipher& cipher) {
+        dataCipher.emplace(m_security);
+        pipeline.emplace(m_security, blockWeights,
+                         [this, &blockStarts, &dataLeft](std::size_t b, ObjectCipher& cipher) {
                              for (std::size_t i = blockStarts[b]; i < blockStarts[b + 1]; ++i) {
                                  if (EncryptedWhileWriting(i)) {
-                                     EncryptObject(m_xref.entries[i], cipher);
+                                     EncryptObject(static_cast<std::int32_t>(i), m_xref.entries[i],
+                                                   cipher, dataLeft[i]);
                                  }
                              }
                          });
     }
+    InputRun written;
     for (std::size_t b = 0; b < blocks; ++b) {
         if (pipeline) {
             pipeline->Complete(b);
@@ -121,16 +148,19 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
             if (entry.offset <= 0) {
                 continue;
             }
-            entry.newOffset = sink.Position();
-            if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
-                entry.writtenLength = static_cast<std::uint32_t>(
-                    rewritten->head.size() + rewritten->dataLength + rewritten->tail.size());
+            entry.newOffset = static_cast<std::uint32_t>(sink.Position());
+            // A stream's length field holds its data's length; its end is checked by that.
+            if (dataLeft[i]) {
+                WriteWithData(i, entry, sink, *dataCipher, dataBuffer);
+            } else if (const RewrittenStream* rewritten = entry.objectText.Rewritten()) {
                 sink.Write(rewritten->head);
                 sink.Write(
                     entry.objectText.Body().substr(rewritten->dataBegin, rewritten->dataLength));
                 sink.Write(rewritten->tail);
             } else {
-                entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                if (!entry.IsStream()) {
+                    entry.writtenLength = static_cast<std::uint32_t>(entry.objectText.size());
+                }
                 sink.Write(entry.objectText.Body());
                 sink.Write(entry.objectText.Suffix());
             }
@@ -139,6 +169,20 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
                 entry.objectText = ObjectText();
             }
         }
+        if (pipeline) {
+            // Pages go back a quarter megabyte or so at a time: each hand-back also flushes the
+            // other thread's view of the memory.
+            written.begin = std::min(written.begin, blockRuns[b].begin);
+            written.end = std::max(written.end, blockRuns[b].end);
+            if (written.begin < written.end && written.end - written.begin >= kReleaseStep) {
+                ReleaseWritten(written, blockRuns, b, EncryptionPipeline::kLead);
+                written = InputRun{};
+            }
+        }
+    }
+    if (pipeline) {
+        // Nothing is in flight any more.
+        m_input.ReleaseAll();
     }
     const std::int64_t crossReference = sink.Position();
     // Rows hold ten-digit offsets and the file's positions are 32-bit.
@@ -197,6 +241,87 @@ bool CPDFDocument::WriteTo(OutputSink& sink) {
     return true;
 }
 
+void CPDFDocument::WriteWithData(std::size_t number, XrefEntry& entry, OutputSink& sink,
+                                 ObjectCipher& cipher, std::string& buffer) {
+    buffer.resize(kDataBuffer);
+    auto* out = reinterpret_cast<std::uint8_t*>(buffer.data());
+    const std::string_view body = entry.objectText.Body();
+    const RewrittenStream* rewritten = entry.objectText.Rewritten();
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    if (rewritten != nullptr) {
+        begin = rewritten->dataBegin;
+        length = rewritten->dataLength;
+        sink.Write(rewritten->head);
+        std::array<std::uint8_t, ObjectCipher::kBlock> iv{};
+        std::copy_n(rewritten->head.end() - ObjectCipher::kBlock, iv.size(), iv.begin());
+        cipher.AesBegin(iv);
+    } else {
+        const StreamLayout layout = *entry.Stream();
+        begin = layout.dataStart;
+        length = layout.dataLength;
+        sink.Write(body.substr(0, begin));
+        cipher.SetObject(static_cast<std::int32_t>(number), entry.generation);
+    }
+    const auto* in = reinterpret_cast<const std::uint8_t*>(body.data()) + begin;
+    // AES takes whole blocks here; the rest goes into the last block.
+    const std::size_t whole =
+        rewritten != nullptr ? length - length % ObjectCipher::kBlock : length;
+    for (std::size_t done = 0; done < whole;) {
+        const std::size_t step = std::min(kDataBuffer, whole - done);
+        if (rewritten != nullptr) {
+            cipher.AesBlocks(in + done, out, step);
+        } else {
+            cipher.Crypt(in + done, out, step);
+        }
+        sink.Write(std::string_view(buffer.data(), step));
+        // Whole pages of the data belong to this object alone; they are read once.
+        if (entry.objectText.InInput()) {
+            const auto at = static_cast<std::size_t>(body.data() - m_input.data()) + begin + done;
+            m_input.Release(at, at + step);
+        }
+        done += step;
+    }
+    if (rewritten != nullptr) {
+        std::array<std::uint8_t, ObjectCipher::kBlock> last{};
+        cipher.AesLast(in + whole, length - whole, last);
+        sink.Write(std::string_view(reinterpret_cast<const char*>(last.data()), last.size()));
+        sink.Write(rewritten->tail);
+    } else {
+        sink.Write(body.substr(begin + length));
+        sink.Write(entry.objectText.Suffix());
+    }
+}
+
+// The pages of written blocks go back to the file, except those that hold bytes of a block
+// that may already be encrypted in place and not yet written: dropping them would bring back
+// its clear bytes. Blocks further on are encrypted only once they are in reach, after this,
+// and the pages' other bytes belong to blocks already written.
+void CPDFDocument::ReleaseWritten(InputRun written, const std::vector<InputRun>& runs,
+                                  std::size_t last, std::size_t lead) {
+    const std::size_t page = InputBytes::PageSize();
+    InputRun free{written.begin / page * page, (written.end + page - 1) / page * page};
+    for (std::size_t b = last + 1; b < runs.size() && b <= last + lead; ++b) {
+        if (runs[b].begin >= runs[b].end) {
+            continue;
+        }
+        const InputRun busy{runs[b].begin / page * page, (runs[b].end + page - 1) / page * page};
+        if (busy.end <= free.begin || busy.begin >= free.end) {
+            continue;
+        }
+        if (busy.begin <= free.begin) {
+            free.begin = busy.end;
+        } else {
+            // Up to the busy pages; any free pages after them wait for a later block.
+            free.end = busy.begin;
+        }
+        if (free.begin >= free.end) {
+            return;
+        }
+    }
+    m_input.Release(free.begin, free.end);
+}
+
 bool CPDFDocument::EncryptedWhileWriting(std::size_t number) const {
     return m_encryptWhileWriting && m_xref.entries[number].offset > 0 &&
            number != static_cast<std::size_t>(m_xref.encryptObject);
@@ -207,6 +332,10 @@ bool CPDFDocument::WriteFile(const std::string& path) {
     const bool replaced = ReplaceFileAtomically(
         path, [this](OutputSink& sink) { return WriteTo(sink); },
         [this](int fd) {
+            // Pages handed back were read from the file again while writing.
+            if (!m_input.Unchanged()) {
+                return Refuse("open", -1, -1, "the file changed while it was being encrypted");
+            }
             struct stat info {};
             if (::fstat(fd, &info) != 0) {
                 return Refuse("output check", -1, -1, "cannot read the written file back");
