@@ -47,6 +47,7 @@ namespace {
 const std::string kEchoOpening = std::string(45, '>') + "\n";
 const std::string kEchoClosing = std::string(45, '<') + "\n";
 constexpr std::string_view kPathTooLong = "the path is too long for the converter";
+// For an engine that gives no reason (a replacement in tests).
 constexpr std::string_view kGenericEncryptionProblem =
     "the encryption engine cannot process this PDF; the debug log says why";
 
@@ -63,16 +64,6 @@ void Echo(std::string_view chunk) {
     platform::OutputDebugText(kEchoOpening);
     platform::OutputDebugText(chunk);
     platform::OutputDebugText(kEchoClosing);
-}
-
-// Today's engine says only whether it worked.
-int EncryptWithReason(const char* input, const char* output, int keyBits, int permissions,
-                      const char* owner, const char* user, std::string* reason) {
-    const int result = EncryptPDFFile(input, output, keyBits, permissions, owner, user);
-    if (result != 1 && reason != nullptr) {
-        *reason = kGenericEncryptionProblem;
-    }
-    return result;
 }
 
 std::string ViewProblem(int shellResult) {
@@ -103,7 +94,7 @@ bool LeaveOutTooLong(std::vector<std::string>& documents, std::vector<RunFailure
 ConversionRunner::ConversionRunner(RunnerHost& host)
     : m_host(host),
       m_chooser(std::make_shared<DialogOutputChooser>()),
-      m_encrypt(&EncryptWithReason),
+      m_encrypt(&EncryptPDFFileWithReason),
       m_uiContext(std::make_unique<QObject>()) {
     m_reportFailures = [this](const std::vector<RunFailure>& failures) {
         FailureListDialog::Show(failures, m_host.OwnerWidget());
@@ -454,7 +445,7 @@ void ConversionRunner::FinishOutputFile(const std::string& outputPath,
                 outcome.unprotectedPath = *moved;
                 shown = *moved;
             }
-            DebugNote("Encryption failed: " + outputPath +
+            DebugNote("Encryption failed (" + outcome.protectionProblem + "): " + outputPath +
                       (outcome.unprotectedPath.empty() ? " stays UNPROTECTED"
                                                        : " renamed to " + outcome.unprotectedPath));
         }

@@ -286,6 +286,30 @@ TEST_F(MakePdfTest, AnOutputThatCannotBeEncryptedIsRenamedAndReported) {
     ExpectIdleAfterwards();
 }
 
+// The engine's own reason reaches the user: a password that is not UTF-8
+// text cannot be prepared for AES-256.
+TEST_F(MakePdfTest, TheEnginesReasonForARefusalIsListed) {
+    AddDocument("docs/a.doc");
+    const fs::path out = home.Files() / "out";
+    fs::create_directories(out);
+    Modes(1, 2, out.string());
+    Set("BaseSettingDlg", "m_bCheckView", 0);
+    Set("EncryptPDF", "m_bCheckEncrypt", 1);
+    Set("EncryptPDF", "m_iEncryptionLevel", 256);
+    Set("EncryptPDF", "UserPwd", std::string("\xff\xfe"));
+    std::vector<runner::RunFailure> failures;
+    runner->SetFailureReporter(
+        [&](const std::vector<runner::RunFailure>& list) { failures = list; });
+    ASSERT_TRUE(MakePdfAndWait(*runner));
+
+    EXPECT_FALSE(fs::exists(out / "a.pdf"));
+    EXPECT_EQ(PageCount(out / "a (not encrypted).pdf"), 1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason.rfind("could not be encrypted (the passwords cannot be used: ", 0),
+              0u)
+        << failures[0].reason;
+}
+
 // The failure list itself, as Make PDF shows it without a reporter of the
 // test's own: one window naming each document and its reason.
 TEST_F(MakePdfTest, TheFailureListNamesEachDocumentAndItsReason) {
