@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace pdfcrypt {
@@ -14,6 +15,34 @@ namespace {
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A read lease makes a program that opens the file for writing or truncates it wait until we
+// let go (at most the kernel's lease-break time, 45 s by default). Without it, a file cut short
+// under the mapping would end this process with SIGBUS at the next read. The kernel tells the
+// holder of a broken lease by a signal: SIGIO would end the process, SIGURG is ignored unless
+// handled. No lease (another program has the file open for writing, the file is another user's,
+// the file system has no leases): the bytes are read instead of mapped.
+bool HoldReadLease(int fd) {
+    return ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+}
+
+bool ReadWhole(int fd, std::size_t size, std::string& bytes, std::string& failure) {
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failure = got == 0 ? std::string("the file became shorter while it was read")
+                               : std::string("the file cannot be read: ") + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,6 +99,14 @@ bool InputBytes::ReadRegularFile(const std::string& path, std::int64_t maxSize,
     m_changed = info.st_ctim;
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0) {
+        return true;
+    }
+    if (!HoldReadLease(fd)) {
+        if (!ReadWhole(fd, size, m_string, failure)) {
+            return false;
+        }
+        m_data = m_string.data();
+        m_size = size;
         return true;
     }
     void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);

@@ -14,7 +14,9 @@ namespace pdfcrypt {
 // file on disk is mapped privately, so its pages come in from the page cache as they are read
 // and the engine can hand them back once they are done with: memory follows what is being
 // worked on, not the size of the file. Changes stay in this process; the file itself is never
-// written. Bytes handed over as a string are kept as they are.
+// written. While it is mapped, the file is held by a read lease, so no other program can cut it
+// short under the mapping; a file that cannot be leased is read into memory instead. Bytes
+// handed over as a string are kept as they are.
 class InputBytes {
   public:
     InputBytes() = default;

@@ -1,4 +1,7 @@
 // Encrypting object texts and writing the encrypted file, checked on bytes in memory.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -275,18 +278,49 @@ TEST(WriterTest, FileOnDiskGivesTheSameFileAsBytesInMemory) {
     }
 }
 
-// Pages handed back are read from the file again, so a file changed meanwhile is refused
-// before the output replaces anything.
+// While the input is mapped, its lease makes a program that would open it for writing (or cut
+// it short, which would end this process with SIGBUS) wait; one that does not wait is refused.
+TEST(WriterTest, NoOneWritesTheMappedInput) {
+    test::TempDir dir;
+    const std::string input = dir.File("in.pdf");
+    const std::string file = PdfBuilder::TextPage("Held", "Held").Build();
+    test::WriteBytes(input, file);
+    {
+        CPDFDocument document;
+        ASSERT_TRUE(document.Open(input));
+        const int writer = ::open(input.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        EXPECT_EQ(writer, -1);
+        EXPECT_EQ(error, EWOULDBLOCK);
+        ASSERT_TRUE(EncryptDocument(document, k128));
+        EXPECT_TRUE(document.WriteFile(dir.File("out.pdf")));
+    }
+    const int writer = ::open(input.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(writer, 0) << "the lease goes with the document";
+    ::close(writer);
+    EXPECT_EQ(test::ReadBytes(input), file);
+}
+
+// A file another program holds open for writing cannot be leased: it is read whole instead, and
+// a change made meanwhile is still refused before the output replaces anything.
 TEST(WriterTest, FileChangedWhileEncryptedIsRefused) {
     test::TempDir dir;
     const std::string input = dir.File("in.pdf");
     const std::string output = dir.File("out.pdf");
     const std::string file = PdfBuilder::TextPage("Changing", "Changing").Build();
     test::WriteBytes(input, file);
+    const int writer = ::open(input.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     CPDFDocument document;
     ASSERT_TRUE(document.Open(input));
     ASSERT_TRUE(EncryptDocument(document, k128));
-    test::WriteBytes(input, file + "% appended by another program\n");
+    const std::string appended = "% appended by another program\n";
+    ASSERT_EQ(::write(writer, appended.data(), appended.size()),
+              static_cast<ssize_t>(appended.size()));
+    ::close(writer);
     EXPECT_FALSE(document.WriteFile(output));
     ASSERT_TRUE(document.RefusalReason().has_value());
     EXPECT_EQ(document.RefusalReason()->message, "the file changed while it was being encrypted");
