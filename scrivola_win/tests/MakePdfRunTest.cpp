@@ -120,8 +120,13 @@ class WinMakePdfRunTest : public ::testing::Test {
     int ConvertersRunning() {
         int running = 0;
         for (const auto& process : fs::directory_iterator("/proc")) {
-            std::ifstream cmdline(process.path() / "cmdline", std::ios::binary);
-            const std::string arguments((std::istreambuf_iterator<char>(cmdline)), {});
+            std::string arguments;
+            try {
+                std::ifstream cmdline(process.path() / "cmdline", std::ios::binary);
+                arguments.assign(std::istreambuf_iterator<char>(cmdline), {});
+            } catch (const std::exception&) {
+                continue;  // the process ended while it was looked at
+            }
             if (arguments.find(FAKE_SCRIVOLA_PATH) == 0 &&
                 arguments.find(m_home.Files().string()) != std::string::npos) {
                 ++running;
@@ -194,6 +199,7 @@ TEST_F(WinMakePdfRunTest, TheWindowStaysLiveAndLockedWhileTheConverterWorks) {
 
 TEST_F(WinMakePdfRunTest, StopEndsTheRunCleanly) {
     m_home.Set("FAKE_SCRIVOLA_DELAY_MS", "20000");
+    m_home.Set("SCRIVOLA_RENDER_WORKERS", "2");
     const fs::path docs = m_home.Files() / "docs";
     AddDocuments({Document("a.doc"), Document("b.doc"), Document("c.doc")});
     std::ofstream(docs / "a.pdf") << "earlier";
@@ -202,7 +208,7 @@ TEST_F(WinMakePdfRunTest, StopEndsTheRunCleanly) {
     auto* close = m_window->findChild<CHoverIconButton*>(ids::Name(ids::kCloseButton));
     EXPECT_EQ(close->text(), "Stop");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_home.Root() / "fake.log"); }));
-    ASSERT_TRUE(WaitUntil([&] { return ConvertersRunning() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return ConvertersRunning() == 2; })) << "a and b side by side";
     QElapsedTimer stopping;
     stopping.start();
     close->click();
@@ -230,6 +236,29 @@ TEST_F(WinMakePdfRunTest, StopEndsTheRunCleanly) {
     EXPECT_EQ(close->text(), "Close");
     EXPECT_TRUE(Control(ids::kMakePdfButton)->isEnabled());
     EXPECT_TRUE(m_window->isVisible()) << "Stop does not close the window";
+}
+
+// One PDF per document: two converters at once, as the render service has
+// two workers, and still one list in the documents' order.
+TEST_F(WinMakePdfRunTest, DocumentsConvertSideBySideAndAreReportedInOrder) {
+    m_home.Set("FAKE_SCRIVOLA_DELAY_MS", "1500");
+    m_home.Set("SCRIVOLA_RENDER_WORKERS", "2");
+    AddDocuments(
+        {Document("fail1.doc"), Document("b.doc"), Document("fail2.doc"), Document("d.doc")});
+    PressMakePdf();
+    ASSERT_TRUE(WaitUntil([&] { return ConvertersRunning() == 2; }));
+    ASSERT_TRUE(WaitForTheRunsEnd());
+
+    const fs::path docs = m_home.Files() / "docs";
+    EXPECT_TRUE(fs::exists(docs / "b.pdf"));
+    EXPECT_TRUE(fs::exists(docs / "d.pdf"));
+    EXPECT_FALSE(fs::exists(docs / "fail1.pdf"));
+    const auto failures = FailureList();
+    ASSERT_TRUE(failures.has_value());
+    ASSERT_EQ(failures->size(), 2u);
+    EXPECT_EQ(failures->at(0).first, (docs / "fail1.doc").string());
+    EXPECT_EQ(failures->at(1).first, (docs / "fail2.doc").string());
+    EXPECT_EQ(ConvertersRunning(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 
 #include "ConverterProcess.h"
 #include "FailureListDialog.h"
@@ -58,6 +65,45 @@ bool OnUiThread() {
 
 void DebugNote(std::string_view text) {
     platform::OutputDebugText(std::string(text) + "\n");
+}
+
+// As many conversions side by side as the render service has workers:
+// SCRIVOLA_RENDER_WORKERS when it says 1 to 8, else one per core, at most 8.
+std::size_t ConversionLanes() {
+    constexpr std::size_t kMaxLanes = 8;
+    if (const char* text = std::getenv("SCRIVOLA_RENDER_WORKERS")) {
+        const std::string_view value(text);
+        std::size_t number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error == std::errc() && end == value.data() + value.size() && number >= 1 &&
+            number <= kMaxLanes) {
+            return number;
+        }
+    }
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxLanes);
+}
+
+// Documents converted one by one into PDFs of their own run side by side.
+// Not when two write one output (documents of one name merge or replace in
+// turn), and not for list files: the converter renders a list's documents
+// ahead itself, and its progress lines are the bar's.
+bool SideBySide(const MakePdfPlan& plan) {
+    std::unordered_set<std::string> outputs;
+    for (const PlannedConversion& conversion : plan.conversions) {
+        const bool oneDocument =
+            conversion.documents.size() == 1 && conversion.documents.front() == conversion.input;
+        if (!oneDocument || !outputs.insert(conversion.output).second) {
+            return false;
+        }
+    }
+    return plan.conversions.size() > 1;
+}
+
+void AddStopped(const PlannedConversion& conversion, std::vector<RunFailure>& failures) {
+    for (const std::string& document : conversion.documents) {
+        failures.push_back({document, std::string(kStoppedReason)});
+    }
 }
 
 void Echo(std::string_view chunk) {
@@ -156,20 +202,23 @@ void ConversionRunner::Stop() {
 
 void ConversionRunner::ConvertPlan(MakePdfPlan& plan, const RunnerSettings& settings) {
     std::vector<RunFailure> failures = std::move(plan.skipped);
-    const int count = static_cast<int>(plan.conversions.size());
-    for (int index = 0; index < count; ++index) {
-        const PlannedConversion& conversion = plan.conversions[static_cast<std::size_t>(index)];
-        if (m_stop->Stopped()) {
-            for (const std::string& document : conversion.documents) {
-                failures.push_back({document, std::string(kStoppedReason)});
+    const std::size_t lanes = SideBySide(plan) ? ConversionLanes() : 1;
+    if (lanes > 1) {
+        ConvertOnLanes(plan, settings, std::min(lanes, plan.conversions.size()), failures);
+    } else {
+        const int count = static_cast<int>(plan.conversions.size());
+        for (int index = 0; index < count; ++index) {
+            const PlannedConversion& conversion = plan.conversions[static_cast<std::size_t>(index)];
+            if (m_stop->Stopped()) {
+                AddStopped(conversion, failures);
+                continue;
             }
-            continue;
-        }
-        StepProgress(index, count);
-        const ConversionOutcome outcome =
-            RunConversion(conversion.input, conversion.output, settings, m_stop.get());
-        for (RunFailure& failure : FailuresOf(outcome, conversion.documents)) {
-            failures.push_back(std::move(failure));
+            StepProgress(index, count);
+            const ConversionOutcome outcome =
+                RunConversion(conversion.input, conversion.output, settings, m_stop.get());
+            for (RunFailure& failure : FailuresOf(outcome, conversion.documents)) {
+                failures.push_back(std::move(failure));
+            }
         }
     }
     plan.listFiles.reset();  // the converter is done with them
@@ -177,6 +226,63 @@ void ConversionRunner::ConvertPlan(MakePdfPlan& plan, const RunnerSettings& sett
         m_uiContext.get(),
         [this, failures = std::move(failures)]() mutable { EndRun(std::move(failures)); },
         Qt::QueuedConnection);
+}
+
+void ConversionRunner::ConvertOnLanes(const MakePdfPlan& plan, const RunnerSettings& settings,
+                                      std::size_t lanes, std::vector<RunFailure>& failures) {
+    const std::size_t count = plan.conversions.size();
+    // Filled by the lanes in any order; nothing in a slot means the run was
+    // stopped before its conversion began.
+    std::vector<std::optional<ConvertedOutput>> converted(count);
+    std::vector<bool> done(count, false);
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    std::atomic<std::size_t> next{0};
+    const auto lane = [&] {
+        for (std::size_t index = next++; index < count; index = next++) {
+            const PlannedConversion& conversion = plan.conversions[index];
+            std::optional<ConvertedOutput> result;
+            if (!m_stop->Stopped()) {
+                result = Convert(conversion.input, conversion.output, settings, m_stop.get());
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                converted[index] = std::move(result);
+                done[index] = true;
+            }
+            doneChanged.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(lanes);
+    for (std::size_t i = 0; i < lanes; ++i) {
+        threads.emplace_back(lane);
+    }
+    // Encrypted, opened and reported in the list's order, each as soon as
+    // it and those before it are converted; the bar steps in that order too.
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!m_stop->Stopped()) {
+            StepProgress(static_cast<int>(index), static_cast<int>(count));
+        }
+        std::optional<ConvertedOutput> result;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            doneChanged.wait(lock, [&] { return done[index]; });
+            result = std::move(converted[index]);
+        }
+        const PlannedConversion& conversion = plan.conversions[index];
+        if (!result) {
+            AddStopped(conversion, failures);
+            continue;
+        }
+        Finish(*result, settings);
+        for (RunFailure& failure : FailuresOf(result->outcome, conversion.documents)) {
+            failures.push_back(std::move(failure));
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 void ConversionRunner::EndRun(std::vector<RunFailure> failures) {
@@ -319,18 +425,39 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
                                                   const std::string& outputPath,
                                                   const RunnerSettings& settings,
                                                   StopSwitch* stop) {
-    ConversionOutcome outcome;
+    ConvertedOutput converted = Convert(inputPath, outputPath, settings, stop);
+    Finish(converted, settings);
+    return std::move(converted.outcome);
+}
+
+void ConversionRunner::Finish(ConvertedOutput& converted, const RunnerSettings& settings) {
+    if (!converted.toFinish) {
+        return;
+    }
+    ConversionOutcome& outcome = converted.outcome;
+    // A stopped run opens nothing more; what its converter kept is still
+    // protected as asked.
+    FinishOutputFile(outcome.output, settings,
+                     settings.view && outcome.run != ConverterRun::kStopped, outcome);
+}
+
+ConversionRunner::ConvertedOutput ConversionRunner::Convert(const std::string& inputPath,
+                                                            const std::string& outputPath,
+                                                            const RunnerSettings& settings,
+                                                            StopSwitch* stop) {
+    ConvertedOutput converted;
+    ConversionOutcome& outcome = converted.outcome;
     outcome.output = outputPath;
     // Longer paths do not fit the converter's path fields; cutting them
     // would name a different file.
     if (inputPath.size() > platform::kMaxPath || outputPath.size() > platform::kMaxPath) {
         DebugNote("Conversion refused, path too long: " + inputPath + " -> " + outputPath);
         outcome.refusal = kPathTooLong;
-        return outcome;
+        return converted;
     }
     if (stop != nullptr && stop->Stopped()) {
         outcome.run = ConverterRun::kStopped;
-        return outcome;
+        return converted;
     }
     ConverterOptions options = settings.options;
     if (!CollisionModeFor(options.destinationMode)) {
@@ -338,7 +465,7 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
         const std::string mode = std::to_string(static_cast<int>(options.destinationMode));
         DebugNote("Conversion refused, unknown destination mode " + mode + ": " + inputPath);
         outcome.refusal = "the settings hold an unknown destination mode (" + mode + ")";
-        return outcome;
+        return converted;
     }
     std::string output = outputPath;
     bool reserved = false;
@@ -369,7 +496,7 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
     const std::optional<contract::ConversionRequest> request =
         MakeConversionRequest(output, inputPath, options);
     if (!request) {
-        return outcome;  // the mode was looked at above
+        return converted;  // the mode was looked at above
     }
     contract::EventReader standardOutput;
     contract::EventReader standardError;
@@ -399,17 +526,14 @@ ConversionOutcome ConversionRunner::RunConversion(const std::string& inputPath,
     outcome.reported = contract::ResultFor(outcome.results, inputPath);
     if (previousOutput && previousOutput->Settle()) {
         DebugNote("Conversion produced nothing; the previous file is kept: " + output);
-        return outcome;
+        return converted;
     }
     if (reserved && platform::RemoveIfEmptyFile(output)) {
         DebugNote("Conversion produced nothing: " + output);
-        return outcome;
+        return converted;
     }
-    // A stopped run opens nothing more; what its converter kept is still
-    // protected as asked.
-    FinishOutputFile(output, settings, settings.view && outcome.run != ConverterRun::kStopped,
-                     outcome);
-    return outcome;
+    converted.toFinish = true;
+    return converted;
 }
 
 void ConversionRunner::HandleConverterOutput(std::string_view chunk) {

@@ -87,7 +87,7 @@ bool HasExited(pid_t child) {
 
 void Reap(pid_t child, StopSwitch* stop) {
     if (stop != nullptr) {
-        stop->Detach();
+        stop->Detach(child);
     }
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -98,8 +98,8 @@ void Reap(pid_t child, StopSwitch* stop) {
 void StopSwitch::Stop() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_stopped = true;
-    if (m_child > 0) {
-        ::kill(m_child, SIGTERM);
+    for (const pid_t child : m_children) {
+        ::kill(child, SIGTERM);
     }
 }
 
@@ -113,13 +113,13 @@ bool StopSwitch::Attach(pid_t child) {
     if (m_stopped) {
         return false;
     }
-    m_child = child;
+    m_children.push_back(child);
     return true;
 }
 
-void StopSwitch::Detach() {
+void StopSwitch::Detach(pid_t child) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_child = -1;
+    std::erase(m_children, child);
 }
 
 ChildRun RunChildWithOutput(const std::vector<std::string>& arguments,

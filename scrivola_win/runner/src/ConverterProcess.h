@@ -20,22 +20,22 @@ inline constexpr std::size_t kMaxOutputChunk = 8191;
 
 using OutputHandler = std::function<void(std::string_view chunk)>;
 
-// Ends a run from another thread: the child running now gets SIGTERM (the
-// converter then keeps its output as it was before the document it was
+// Ends a run from another thread: every child running now gets SIGTERM
+// (the converter then keeps its output as it was before the document it was
 // on), and no child starts afterwards. Any thread.
 class StopSwitch {
   public:
     void Stop();
     bool Stopped() const;
 
-    // For RunChildWithOutput: the child to end on Stop, until it is reaped.
+    // For RunChildWithOutput: a child to end on Stop, until it is reaped.
     // False (and nothing recorded) when the switch is already set.
     bool Attach(pid_t child);
-    void Detach();
+    void Detach(pid_t child);
 
   private:
     mutable std::mutex m_mutex;
-    pid_t m_child = -1;
+    std::vector<pid_t> m_children;
     bool m_stopped = false;
 };
 

@@ -35,6 +35,9 @@ class MakePdfTest : public ::testing::Test {
         GuiApplication();
         home.Set("FAKE_SCRIVOLA_LOG", home.Root() / "fake.log");
         home.Set("SCRIVOLA_DEBUG_LOG", home.Root() / "debug.log");
+        // One converter at a time, so the converter's log shows the runs in
+        // order; runs side by side are the window tests' (MakePdfRunTest).
+        home.Set("SCRIVOLA_RENDER_WORKERS", "1");
         const fs::path recorder = home.Root() / "record-open.sh";
         Touch(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + OpenedLog().string() + "'\n");
         home.Set("SCRIVOLA_OPEN_COMMAND", "/bin/sh " + recorder.string());

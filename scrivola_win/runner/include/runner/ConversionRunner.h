@@ -11,7 +11,9 @@
 // questions and writes its list files on the UI thread, then converts on
 // a worker thread of its own; the worker touches neither the host nor the
 // settings and reports progress and its end to the UI thread as queued
-// calls. No event loop of the runner's own ever runs. RunConversion blocks
+// calls. A run of one PDF per document converts on a few lanes of that
+// worker's own, and finishes the PDFs (encryption, opening) on the worker in
+// the list's order. No event loop of the runner's own ever runs. RunConversion blocks
 // its caller until the conversion is done, so it is for worker threads
 // (the run's, the monitor's), not for the UI thread of a live window.
 #include <functional>
@@ -94,6 +96,15 @@ class ConversionRunner {
 
   private:
     enum class OutputKind { kFile, kFolder };
+    // A conversion whose converter has run; encrypting and opening its
+    // output (toFinish) is still to come.
+    struct ConvertedOutput {
+        ConversionOutcome outcome;
+        bool toFinish = false;
+    };
+    ConvertedOutput Convert(const std::string& inputPath, const std::string& outputPath,
+                            const RunnerSettings& settings, StopSwitch* stop);
+    void Finish(ConvertedOutput& converted, const RunnerSettings& settings);
     // Save mode "ask the user": the save dialog (one file) or the folder
     // picker replaces the target for this run. False when cancelled.
     bool AskForTarget(scrivola_win::SaveMode saveMode, OutputKind kind, std::string& target);
@@ -107,7 +118,13 @@ class ConversionRunner {
                                                 std::string target);
     std::vector<DocumentRow> SnapshotRows() const;
     // The run's worker: converts the plan and queues the end to the UI thread.
+    // Documents converted into PDFs of their own run side by side, as many as
+    // the render service has workers, so that it renders one document while
+    // another is printed; their outputs are still encrypted, opened and
+    // reported in the list's order.
     void ConvertPlan(MakePdfPlan& plan, const RunnerSettings& settings);
+    void ConvertOnLanes(const MakePdfPlan& plan, const RunnerSettings& settings, std::size_t lanes,
+                        std::vector<RunFailure>& failures);
     void EndRun(std::vector<RunFailure> failures);
     void StepProgress(int step, int steps);
     // Sets the bar from any thread; from others it is queued to the UI thread.
