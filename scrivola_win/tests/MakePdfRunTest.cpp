@@ -243,8 +243,8 @@ TEST_F(WinMakePdfRunTest, StopEndsTheRunCleanly) {
 TEST_F(WinMakePdfRunTest, DocumentsConvertSideBySideAndAreReportedInOrder) {
     m_home.Set("FAKE_SCRIVOLA_DELAY_MS", "1500");
     m_home.Set("SCRIVOLA_RENDER_WORKERS", "2");
-    AddDocuments(
-        {Document("fail1.doc"), Document("b.doc"), Document("fail2.doc"), Document("d.doc")});
+    AddDocuments({Document("failing-a.doc"), Document("b.doc"), Document("failing-c.doc"),
+                  Document("d.doc")});
     PressMakePdf();
     ASSERT_TRUE(WaitUntil([&] { return ConvertersRunning() == 2; }));
     ASSERT_TRUE(WaitForTheRunsEnd());
@@ -252,12 +252,12 @@ TEST_F(WinMakePdfRunTest, DocumentsConvertSideBySideAndAreReportedInOrder) {
     const fs::path docs = m_home.Files() / "docs";
     EXPECT_TRUE(fs::exists(docs / "b.pdf"));
     EXPECT_TRUE(fs::exists(docs / "d.pdf"));
-    EXPECT_FALSE(fs::exists(docs / "fail1.pdf"));
+    EXPECT_FALSE(fs::exists(docs / "failing-a.pdf"));
     const auto failures = FailureList();
     ASSERT_TRUE(failures.has_value());
     ASSERT_EQ(failures->size(), 2u);
-    EXPECT_EQ(failures->at(0).first, (docs / "fail1.doc").string());
-    EXPECT_EQ(failures->at(1).first, (docs / "fail2.doc").string());
+    EXPECT_EQ(failures->at(0).first, (docs / "failing-a.doc").string());
+    EXPECT_EQ(failures->at(1).first, (docs / "failing-c.doc").string());
     EXPECT_EQ(ConvertersRunning(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "runner/ConversionLanes.h"
 #include "runner/FreeName.h"
 #include "scrivola_win/DocumentCollector.h"
 #include "settings/SettingsRecords.h"
@@ -66,6 +67,36 @@ std::string ClaimOutput(const std::string& usual, const PassOutputs& passOutputs
     return runner::MakeFreeName(usual, [&passOutputs](const std::string& name) {
         return passOutputs.count(name) != 0 || platform::PathExists(name);
     });
+}
+
+// What one conversion came to: counted, noted on the debug channel when it
+// made no PDF of its own, and remembered for clearing the originals.
+void RecordConversion(const std::string& path, const FileStamp& original,
+                      const runner::ConversionOutcome& outcome, PassOutputs& passOutputs,
+                      SweepCounts& counts, std::vector<HandledDocument>& handled) {
+    passOutputs.insert(outcome.output);
+    const bool converted = ConversionMadeThePdf(outcome);
+    if (outcome.protection == runner::Protection::kFailed) {
+        ++counts.unprotected;
+        DebugNote("encryption failed, the PDF is NOT protected" +
+                  (outcome.unprotectedPath.empty()
+                       ? " and stays as " + outcome.output
+                       : " and was renamed to " + outcome.unprotectedPath) +
+                  "; the original is kept: " + path);
+    }
+    if (converted) {
+        ++counts.converted;
+    } else {
+        ++counts.failed;
+        if (outcome.protection != runner::Protection::kFailed) {
+            DebugNote("the converter reported no PDF of its own for it (" +
+                      (outcome.reported ? "result=" + std::to_string(outcome.reported->result)
+                                        : std::string("no result line")) +
+                      "), the original is kept: " + path);
+        }
+    }
+    handled.push_back(
+        {path, original, outcome.output, outcome.written.value_or(FileStamp{}), converted, false});
 }
 
 }  // namespace
@@ -177,7 +208,16 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
         }
     }
 
+    // Outputs are claimed in the listing's order, so namesakes get the same
+    // names whatever order their conversions end in; the conversions may
+    // then run side by side.
+    struct Claim {
+        std::string path;
+        FileStamp original;
+        std::string output;
+    };
     std::vector<HandledDocument> handled;
+    std::vector<Claim> claims;
     for (const std::string& path : settled) {
         if (stop.load()) {
             break;
@@ -202,31 +242,27 @@ SweepCounts SweepMonitorPair(const MonitorPair& pair, MonitorConverter& converte
             continue;
         }
         passOutputs.insert(output);
-        const runner::ConversionOutcome outcome = converter.RunConversion(path, output);
-        passOutputs.insert(outcome.output);
-        const bool converted = ConversionMadeThePdf(outcome);
-        if (outcome.protection == runner::Protection::kFailed) {
-            ++counts.unprotected;
-            DebugNote("encryption failed, the PDF is NOT protected" +
-                      (outcome.unprotectedPath.empty()
-                           ? " and stays as " + outcome.output
-                           : " and was renamed to " + outcome.unprotectedPath) +
-                      "; the original is kept: " + path);
-        }
-        if (converted) {
-            ++counts.converted;
-        } else {
-            ++counts.failed;
-            if (outcome.protection != runner::Protection::kFailed) {
-                DebugNote("the converter reported no PDF of its own for it (" +
-                          (outcome.reported ? "result=" + std::to_string(outcome.reported->result)
-                                            : std::string("no result line")) +
-                          "), the original is kept: " + path);
-            }
-        }
-        handled.push_back({path, *original, outcome.output, outcome.written.value_or(FileStamp{}),
-                           converted, false});
+        claims.push_back({path, *original, output});
     }
+    std::vector<std::string> outputs;
+    for (const Claim& claim : claims) {
+        outputs.push_back(claim.output);
+    }
+    runner::RunOnLanes<runner::ConversionOutcome>(
+        claims.size(), runner::OutputsApart(outputs) ? converter.Lanes() : 1,
+        [&](std::size_t index) -> std::optional<runner::ConversionOutcome> {
+            if (stop.load()) {
+                return std::nullopt;  // left for a later pass, untouched
+            }
+            return converter.RunConversion(claims[index].path, claims[index].output);
+        },
+        [](std::size_t) {},
+        [&](std::size_t index, std::optional<runner::ConversionOutcome>& outcome) {
+            if (outcome) {
+                RecordConversion(claims[index].path, claims[index].original, *outcome, passOutputs,
+                                 counts, handled);
+            }
+        });
     if (handled.empty()) {
         return counts;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ProgramPath.h"
+#include "runner/ConversionLanes.h"
 
 namespace monitor {
 
@@ -52,6 +53,10 @@ std::shared_ptr<RunnerMonitorConverter> RunnerMonitorConverter::Create(std::stri
 runner::ConversionOutcome RunnerMonitorConverter::RunConversion(const std::string& inputPath,
                                                                 const std::string& outputPath) {
     return m_runner.RunConversion(inputPath, outputPath);
+}
+
+std::size_t RunnerMonitorConverter::Lanes() const {
+    return runner::ConversionLanes();
 }
 
 }  // namespace monitor

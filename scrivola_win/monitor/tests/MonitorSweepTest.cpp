@@ -3,10 +3,13 @@
 // of the originals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <condition_variable>
+#include <mutex>
 
 #include <chrono>
 #include <map>
@@ -143,6 +146,35 @@ TEST_F(MonitorSweepTest, ConvertsTheListedDocumentKindsAndRenamesThemToBak) {
     // The backups are not listed again.
     EXPECT_EQ(Sweep().converted, 0);
     EXPECT_EQ(converter.Calls().size(), 6u);
+}
+
+// With two lanes two documents are converted at once; what becomes of each
+// original is as one at a time.
+TEST_F(MonitorSweepTest, DocumentsConvertSideBySide) {
+    converter.lanes = 2;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool met = false;
+    converter.beforeConverting = [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        ++inside;
+        met = met || inside == 2;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return met; });
+        --inside;
+    };
+    for (const char* name : {"a.doc", "fail.doc", "c.doc", "d.doc"}) {
+        Put(in / name, name);
+    }
+    const SweepCounts counts = SweepTwice();
+
+    EXPECT_TRUE(met) << "no two conversions ran at once";
+    EXPECT_EQ(counts.converted, 3);
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_EQ(Names(out), (std::set<std::string>{"a.pdf", "c.pdf", "d.pdf"}));
+    EXPECT_EQ(Names(in),
+              (std::set<std::string>{"a.doc.bak", "fail.doc.bak", "c.doc.bak", "d.doc.bak"}));
 }
 
 TEST_F(MonitorSweepTest, EraseDeletesConvertedOriginalsAndKeepsFailedOnesAsBackups) {

@@ -111,6 +111,9 @@ class FakeConverter : public monitor::MonitorConverter {
     // Changes the outcome after the output is written (encryption failures).
     std::function<void(const std::string& input, runner::ConversionOutcome& outcome)>
         afterConverting;
+    // How many documents the sweep may hand over side by side.
+    std::size_t lanes = 1;
+    std::size_t Lanes() const override { return lanes; }
 
   private:
     mutable std::mutex m_mutex;

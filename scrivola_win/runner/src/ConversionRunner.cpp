@@ -4,13 +4,7 @@
 #include <QObject>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cassert>
-#include <charconv>
-#include <condition_variable>
-#include <cstdlib>
-#include <mutex>
-#include <unordered_set>
 
 #include "ConverterProcess.h"
 #include "FailureListDialog.h"
@@ -24,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "runner/ConversionLanes.h"
 #include "runner/ConverterCommandLine.h"
 #include "runner/FreeName.h"
 
@@ -67,37 +62,22 @@ void DebugNote(std::string_view text) {
     platform::OutputDebugText(std::string(text) + "\n");
 }
 
-// As many conversions side by side as the render service has workers:
-// SCRIVOLA_RENDER_WORKERS when it says 1 to 8, else one per core, at most 8.
-std::size_t ConversionLanes() {
-    constexpr std::size_t kMaxLanes = 8;
-    if (const char* text = std::getenv("SCRIVOLA_RENDER_WORKERS")) {
-        const std::string_view value(text);
-        std::size_t number = 0;
-        const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), number);
-        if (error == std::errc() && end == value.data() + value.size() && number >= 1 &&
-            number <= kMaxLanes) {
-            return number;
-        }
-    }
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxLanes);
-}
-
 // Documents converted one by one into PDFs of their own run side by side.
-// Not when two write one output (documents of one name merge or replace in
-// turn), and not for list files: the converter renders a list's documents
-// ahead itself, and its progress lines are the bar's.
+// Not when two could write one output (documents of one name merge or
+// replace in turn, free names), and not for list files: the converter
+// renders a list's documents ahead itself, and its progress lines are the
+// bar's.
 bool SideBySide(const MakePdfPlan& plan) {
-    std::unordered_set<std::string> outputs;
+    std::vector<std::string> outputs;
     for (const PlannedConversion& conversion : plan.conversions) {
         const bool oneDocument =
             conversion.documents.size() == 1 && conversion.documents.front() == conversion.input;
-        if (!oneDocument || !outputs.insert(conversion.output).second) {
+        if (!oneDocument) {
             return false;
         }
+        outputs.push_back(conversion.output);
     }
-    return plan.conversions.size() > 1;
+    return outputs.size() > 1 && OutputsApart(outputs);
 }
 
 void AddStopped(const PlannedConversion& conversion, std::vector<RunFailure>& failures) {
@@ -202,87 +182,38 @@ void ConversionRunner::Stop() {
 
 void ConversionRunner::ConvertPlan(MakePdfPlan& plan, const RunnerSettings& settings) {
     std::vector<RunFailure> failures = std::move(plan.skipped);
-    const std::size_t lanes = SideBySide(plan) ? ConversionLanes() : 1;
-    if (lanes > 1) {
-        ConvertOnLanes(plan, settings, std::min(lanes, plan.conversions.size()), failures);
-    } else {
-        const int count = static_cast<int>(plan.conversions.size());
-        for (int index = 0; index < count; ++index) {
-            const PlannedConversion& conversion = plan.conversions[static_cast<std::size_t>(index)];
+    const std::size_t count = plan.conversions.size();
+    RunOnLanes<ConvertedOutput>(
+        count, SideBySide(plan) ? ConversionLanes() : 1,
+        [&](std::size_t index) -> std::optional<ConvertedOutput> {
             if (m_stop->Stopped()) {
-                AddStopped(conversion, failures);
-                continue;
+                return std::nullopt;
             }
-            StepProgress(index, count);
-            const ConversionOutcome outcome =
-                RunConversion(conversion.input, conversion.output, settings, m_stop.get());
-            for (RunFailure& failure : FailuresOf(outcome, conversion.documents)) {
+            const PlannedConversion& conversion = plan.conversions[index];
+            return Convert(conversion.input, conversion.output, settings, m_stop.get());
+        },
+        [&](std::size_t index) {
+            if (!m_stop->Stopped()) {
+                StepProgress(static_cast<int>(index), static_cast<int>(count));
+            }
+        },
+        // Encrypted, opened and reported in the list's order.
+        [&](std::size_t index, std::optional<ConvertedOutput>& converted) {
+            const PlannedConversion& conversion = plan.conversions[index];
+            if (!converted) {
+                AddStopped(conversion, failures);
+                return;
+            }
+            Finish(*converted, settings);
+            for (RunFailure& failure : FailuresOf(converted->outcome, conversion.documents)) {
                 failures.push_back(std::move(failure));
             }
-        }
-    }
+        });
     plan.listFiles.reset();  // the converter is done with them
     QMetaObject::invokeMethod(
         m_uiContext.get(),
         [this, failures = std::move(failures)]() mutable { EndRun(std::move(failures)); },
         Qt::QueuedConnection);
-}
-
-void ConversionRunner::ConvertOnLanes(const MakePdfPlan& plan, const RunnerSettings& settings,
-                                      std::size_t lanes, std::vector<RunFailure>& failures) {
-    const std::size_t count = plan.conversions.size();
-    // Filled by the lanes in any order; nothing in a slot means the run was
-    // stopped before its conversion began.
-    std::vector<std::optional<ConvertedOutput>> converted(count);
-    std::vector<bool> done(count, false);
-    std::mutex mutex;
-    std::condition_variable doneChanged;
-    std::atomic<std::size_t> next{0};
-    const auto lane = [&] {
-        for (std::size_t index = next++; index < count; index = next++) {
-            const PlannedConversion& conversion = plan.conversions[index];
-            std::optional<ConvertedOutput> result;
-            if (!m_stop->Stopped()) {
-                result = Convert(conversion.input, conversion.output, settings, m_stop.get());
-            }
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                converted[index] = std::move(result);
-                done[index] = true;
-            }
-            doneChanged.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(lanes);
-    for (std::size_t i = 0; i < lanes; ++i) {
-        threads.emplace_back(lane);
-    }
-    // Encrypted, opened and reported in the list's order, each as soon as
-    // it and those before it are converted; the bar steps in that order too.
-    for (std::size_t index = 0; index < count; ++index) {
-        if (!m_stop->Stopped()) {
-            StepProgress(static_cast<int>(index), static_cast<int>(count));
-        }
-        std::optional<ConvertedOutput> result;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            doneChanged.wait(lock, [&] { return done[index]; });
-            result = std::move(converted[index]);
-        }
-        const PlannedConversion& conversion = plan.conversions[index];
-        if (!result) {
-            AddStopped(conversion, failures);
-            continue;
-        }
-        Finish(*result, settings);
-        for (RunFailure& failure : FailuresOf(result->outcome, conversion.documents)) {
-            failures.push_back(std::move(failure));
-        }
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
 }
 
 void ConversionRunner::EndRun(std::vector<RunFailure> failures) {

@@ -1,6 +1,7 @@
 #pragma once
 // The conversion step the monitor hands each document to: the conversion
 // runner in the program, a stand-in in tests.
+#include <cstddef>
 #include <string>
 
 #include "runner/ConverterResult.h"
@@ -18,6 +19,9 @@ class MonitorConverter {
     // stamp as the conversion left it, and whether it is protected.
     virtual runner::ConversionOutcome RunConversion(const std::string& inputPath,
                                                     const std::string& outputPath) = 0;
+    // How many conversions of one pass may run at once, each on a thread of
+    // its own; RunConversion must then be safe to call side by side.
+    virtual std::size_t Lanes() const { return 1; }
 };
 
 }  // namespace monitor

@@ -36,6 +36,8 @@ class RunnerMonitorConverter : public MonitorConverter {
 
     runner::ConversionOutcome RunConversion(const std::string& inputPath,
                                             const std::string& outputPath) override;
+    // As many as the render service has workers.
+    std::size_t Lanes() const override;
 
     runner::ConversionRunner& Runner() { return m_runner; }
 

@@ -123,8 +123,6 @@ class ConversionRunner {
     // another is printed; their outputs are still encrypted, opened and
     // reported in the list's order.
     void ConvertPlan(MakePdfPlan& plan, const RunnerSettings& settings);
-    void ConvertOnLanes(const MakePdfPlan& plan, const RunnerSettings& settings, std::size_t lanes,
-                        std::vector<RunFailure>& failures);
     void EndRun(std::vector<RunFailure> failures);
     void StepProgress(int step, int steps);
     // Sets the bar from any thread; from others it is queued to the UI thread.
