@@ -19,8 +19,9 @@ namespace platform {
 // backslashes not before a quote are literal. "" gives an empty argument.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
-// Quotes one argument so that SplitCommandLine gives it back unchanged.
-std::string QuoteArgument(std::string_view argument);
+// Quotes one argument so that SplitCommandLine gives it back unchanged;
+// one without blanks or quotes stays bare unless `always` asks for quotes.
+std::string QuoteArgument(std::string_view argument, bool always = false);
 
 // Joins arguments with QuoteArgument and single blanks.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
