@@ -14,6 +14,7 @@
 #include "PdfBuilder.h"
 #include "TestSupport.h"
 #include "pdfcrypt/EncryptPDFFile.h"
+#include "testing/BuiltPrograms.h"
 
 namespace pdfcrypt {
 namespace {
@@ -23,14 +24,10 @@ using test::PdfBuilder;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
+using testsupport::BuiltProgram;
 
 std::string SamplePdf() {
     return PdfBuilder::TextPage("Entry test", "Entry").Build();
-}
-
-std::string Program() {
-    const char* folder = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(folder ? folder : ".") + "/pdfcrypt";
 }
 
 TEST(EntryTest, InPlaceTwiceSecondCallLeavesTheFileAlone) {
@@ -169,28 +166,35 @@ TEST(EntryTest, CommandLineProgram) {
     const std::string out = dir.File("out.pdf");
     WriteBytes(in, SamplePdf());
 
-    const auto usage = test::RunCommand({Program(), in, out, "128"});
+    const auto usage = test::RunCommand({BuiltProgram("pdfcrypt"), in, out, "128"});
     EXPECT_EQ(usage.exitCode, 1);
     EXPECT_NE(usage.output.find("usage: pdfcrypt IN OUT KEYBITS PERMBITS OWNER USER"),
               std::string::npos);
-    EXPECT_EQ(test::RunCommand({Program(), in, out, "lots", "0", "", ""}).exitCode, 1);
+    EXPECT_EQ(test::RunCommand({BuiltProgram("pdfcrypt"), in, out, "lots", "0", "", ""}).exitCode,
+              1);
     EXPECT_FALSE(std::filesystem::exists(out));
 
-    const auto ok = test::RunCommand({Program(), in, out, "128", "60", "secret", ""});
+    const auto ok =
+        test::RunCommand({BuiltProgram("pdfcrypt"), in, out, "128", "60", "secret", ""});
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_TRUE(ok.output.empty()) << ok.output;
     ASSERT_EQ(EncryptPDFFile(in.c_str(), dir.File("direct.pdf").c_str(), 128, 60, "secret", ""), 1);
     EXPECT_EQ(ReadBytes(out), ReadBytes(dir.File("direct.pdf")));
 
-    EXPECT_EQ(test::RunCommand({Program(), out, out, "128", "60", "secret", ""}).exitCode, 1);
+    EXPECT_EQ(
+        test::RunCommand({BuiltProgram("pdfcrypt"), out, out, "128", "60", "secret", ""}).exitCode,
+        1);
 
     // AES-256; a password that is not UTF-8 text is refused and writes nothing.
     const std::string aes = dir.File("aes.pdf");
-    EXPECT_EQ(test::RunCommand({Program(), in, aes, "256", "60", "secret", ""}).exitCode, 0);
-    EXPECT_NE(ReadBytes(aes).find("/V 5\n/R 6\n/Length 256\n"), std::string::npos);
     EXPECT_EQ(
-        test::RunCommand({Program(), in, dir.File("bad.pdf"), "256", "60", "\xFF", ""}).exitCode,
-        1);
+        test::RunCommand({BuiltProgram("pdfcrypt"), in, aes, "256", "60", "secret", ""}).exitCode,
+        0);
+    EXPECT_NE(ReadBytes(aes).find("/V 5\n/R 6\n/Length 256\n"), std::string::npos);
+    EXPECT_EQ(test::RunCommand(
+                  {BuiltProgram("pdfcrypt"), in, dir.File("bad.pdf"), "256", "60", "\xFF", ""})
+                  .exitCode,
+              1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.pdf")));
 }
 
@@ -202,19 +206,21 @@ TEST(EntryTest, PasswordsFromStandardInputStayOutOfTheArguments) {
     WriteBytes(in, SamplePdf());
     ASSERT_EQ(EncryptPDFFile(in.c_str(), direct.c_str(), 128, 60, "top secret", "user"), 1);
 
-    const auto ok = test::RunCommand({Program(), "--passwords-from-stdin", in, out, "128", "60"},
-                                     "top secret\r\nuser\n");
+    const auto ok =
+        test::RunCommand({BuiltProgram("pdfcrypt"), "--passwords-from-stdin", in, out, "128", "60"},
+                         "top secret\r\nuser\n");
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_EQ(ReadBytes(out), ReadBytes(direct));
 
     std::filesystem::remove(out);
-    const auto oneLine =
-        test::RunCommand({Program(), "--passwords-from-stdin", in, out, "128", "60"}, "owner\n");
+    const auto oneLine = test::RunCommand(
+        {BuiltProgram("pdfcrypt"), "--passwords-from-stdin", in, out, "128", "60"}, "owner\n");
     EXPECT_EQ(oneLine.exitCode, 1);
     EXPECT_NE(oneLine.output.find("standard input"), std::string::npos) << oneLine.output;
     EXPECT_FALSE(std::filesystem::exists(out));
     const auto positional = test::RunCommand(
-        {Program(), "--passwords-from-stdin", in, out, "128", "60", "owner", "user"}, "o\nu\n");
+        {BuiltProgram("pdfcrypt"), "--passwords-from-stdin", in, out, "128", "60", "owner", "user"},
+        "o\nu\n");
     EXPECT_EQ(positional.exitCode, 1);
     EXPECT_NE(positional.output.find("--passwords-from-stdin"), std::string::npos);
 }

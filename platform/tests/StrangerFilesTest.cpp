@@ -19,6 +19,7 @@
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/MinimalPdf.h"
 #include "testing/PrivateHome.h"
 
@@ -71,10 +72,8 @@ TEST_F(StrangerFilesTest, AToolkitOutputThatIsAStrangersLinkIsRefused) {
     const std::string link = PlantLink("report-info.pdf", notes);
     ProcessOptions options;
     options.captureOutput = true;
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
     auto tool = Process::StartArguments(
-        {JoinPath(binDir ? binDir : ".", "tools.cfg"), "-i", input, "-o", link, "-t", "Title"},
-        options);
+        {testsupport::BuiltProgram("tools.cfg"), "-i", input, "-o", link, "-t", "Title"}, options);
     ASSERT_TRUE(tool);
     const std::string output = tool->ReadAll();
     EXPECT_NE(tool->Wait(), 0) << output;

@@ -16,6 +16,7 @@
 #include "printing/PrintJobMark.h"
 #include "printing/PrinterJobLock.h"
 #include "printing/PrinterSettings.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/MinimalPdf.h"
 #include "testing/PrivateHome.h"
 
@@ -23,11 +24,7 @@ namespace folivo {
 namespace {
 
 using scrivola::kVirtualPrinterName;
-
-std::string ProgramPath() {
-    const char* folder = std::getenv("SCRIVOLA_BIN_DIR");
-    return platform::JoinPath(folder ? folder : ".", "folivoprint");
-}
+using testsupport::BuiltProgram;
 
 struct ProgramRun {
     int status = -1;
@@ -37,7 +34,7 @@ struct ProgramRun {
 // `mark`: the job mark the spooler would hand over ("" for a print of some
 // other program).
 ProgramRun Folivoprint(const std::vector<std::string>& arguments, const std::string& mark = "") {
-    std::vector<std::string> command = {ProgramPath()};
+    std::vector<std::string> command = {BuiltProgram("folivoprint")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     platform::ProcessOptions options;
     options.captureOutput = true;

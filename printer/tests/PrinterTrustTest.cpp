@@ -25,19 +25,16 @@
 #include "printing/PrintJobMark.h"
 #include "printing/PrinterJobLock.h"
 #include "printing/PrinterSettings.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/MinimalPdf.h"
 #include "testing/PrivateHome.h"
 
 namespace folivo {
 namespace {
 
+using testsupport::BuiltProgram;
 using testsupport::PrivateHome;
 using testsupport::ReadFile;
-
-std::string Program(const char* name) {
-    const char* folder = std::getenv("SCRIVOLA_BIN_DIR");
-    return platform::JoinPath(folder ? folder : ".", name);
-}
 
 template <typename Condition>
 bool Eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
@@ -66,7 +63,7 @@ ProgramRun PrintWithFolivoprint(const std::string& job, const std::string& mark 
     platform::ProcessOptions options;
     options.captureOutput = true;
     options.environment = {std::string(platform::Spooler::kJobMarkVariable) + "=" + mark};
-    auto process = platform::Process::StartArguments({Program("folivoprint"), job}, options);
+    auto process = platform::Process::StartArguments({BuiltProgram("folivoprint"), job}, options);
     ProgramRun run;
     if (process) {
         run.output = process->ReadAll();
@@ -78,7 +75,8 @@ ProgramRun PrintWithFolivoprint(const std::string& job, const std::string& mark 
 ProgramRun Status() {
     platform::ProcessOptions options;
     options.captureOutput = true;
-    auto process = platform::Process::StartArguments({Program("folivoprint"), "--status"}, options);
+    auto process =
+        platform::Process::StartArguments({BuiltProgram("folivoprint"), "--status"}, options);
     ProgramRun run;
     if (process) {
         run.output = process->ReadAll();
@@ -104,7 +102,7 @@ class PrinterTrustTest : public ::testing::Test {
         platform::ProcessOptions quiet;
         quiet.discardOutput = true;
         ASSERT_EQ(platform::RunAndWait(
-                      platform::JoinCommandLine({Program("folivoprint"), "--install"}), quiet),
+                      platform::JoinCommandLine({BuiltProgram("folivoprint"), "--install"}), quiet),
                   0);
         // The office stand-in: notes its process id, waits for "go", then
         // "renders" the job's own PDF where soffice --convert-to would.
@@ -145,7 +143,7 @@ class PrinterTrustTest : public ::testing::Test {
         options.captureOutput = true;
         options.workingDirectory = home / "docs";
         converter = platform::Process::StartArguments(
-            {Program("scrivola"), "-p", "0", "-i", "report.txt", "-o", "report.pdf"}, options);
+            {BuiltProgram("scrivola"), "-p", "0", "-i", "report.txt", "-o", "report.pdf"}, options);
         ASSERT_TRUE(converter);
         ASSERT_TRUE(Eventually([&] { return !ReadFile(home / "office.pid").empty(); }))
             << "the office stand-in never started";
@@ -276,7 +274,7 @@ TEST_F(PrinterTrustTest, AKilledPrinterTakesGhostscriptAlongAndItsFileGoesNextTi
     options.environment = {std::string(platform::Spooler::kJobMarkVariable) + "=" +
                            platform::Spooler::JobMark()};
     std::optional<platform::Process> printer =
-        platform::Process::StartArguments({Program("folivoprint"), jobPdf}, options);
+        platform::Process::StartArguments({BuiltProgram("folivoprint"), jobPdf}, options);
     ASSERT_TRUE(printer);
     std::optional<pid_t> ghostscript;
     ASSERT_TRUE(Eventually([&] {

@@ -9,39 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
 namespace {
 
+using testsupport::BuiltProgram;
 using testsupport::PrivateHome;
 using testsupport::ReadFile;
-
-struct RunResult {
-    int exitStatus = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::vector<std::string>& command) {
-    platform::ProcessOptions options;
-    options.captureOutput = true;
-    auto child = platform::Process::StartArguments(command, options);
-    if (!child) {
-        ADD_FAILURE() << "cannot start " << command.front();
-        return {};
-    }
-    RunResult result;
-    result.output = child->ReadAll();
-    result.exitStatus = child->Wait();
-    return result;
-}
-
-std::string Program(const char* name) {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir ? binDir : ".") + "/" + name;
-}
 
 bool OfficeSuiteInstalled() {
     return RunCommand({"sh", "-c", "command -v soffice"}).exitStatus == 0;
@@ -89,7 +67,7 @@ class ConverterEndToEndTest : public ::testing::Test {
         if (!OfficeSuiteInstalled()) {
             GTEST_SKIP() << "soffice is not installed";
         }
-        ASSERT_EQ(RunCommand({Program("folivoprint"), "--install"}).exitStatus, 0);
+        ASSERT_EQ(RunCommand({BuiltProgram("folivoprint"), "--install"}).exitStatus, 0);
         m_docs = m_folder.MakeFolder("my docs");
     }
 
@@ -98,7 +76,7 @@ class ConverterEndToEndTest : public ::testing::Test {
     }
 
     RunResult Scrivola(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"setsid", "--wait", Program("scrivola")});
+        arguments.insert(arguments.begin(), {"setsid", "--wait", BuiltProgram("scrivola")});
         return RunCommand(arguments);
     }
 
@@ -107,7 +85,7 @@ class ConverterEndToEndTest : public ::testing::Test {
         const std::string errorFile = m_folder / "stderr.txt";
         std::vector<std::string> command = {
             "sh", "-c",      "f=$1; shift; exec setsid --wait \"$@\" 2>\"$f\"",
-            "sh", errorFile, Program("scrivola")};
+            "sh", errorFile, BuiltProgram("scrivola")};
         command.insert(command.end(), arguments.begin(), arguments.end());
         RunResult run = RunCommand(command);
         errors = ReadFile(errorFile);

@@ -9,11 +9,13 @@
 
 #include "Usage.h"
 #include "platform/Process.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
 namespace {
 
+using testsupport::BuiltProgram;
 using testsupport::PrivateHome;
 
 struct RunResult {
@@ -21,11 +23,6 @@ struct RunResult {
     std::string output;
     std::string errors;  // standard error, when asked for apart
 };
-
-std::string ScrivolaPath() {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir ? binDir : ".") + "/scrivola";
-}
 
 // With `errorsFile`, standard error goes there and `errors` holds it;
 // otherwise it shares the pipe with standard output, as the front end reads.
@@ -37,7 +34,7 @@ RunResult RunScrivola(const std::vector<std::string>& arguments,
         command.insert(command.end(), {"sh", "-c", "exec \"$0\" \"$@\" 2>\"$ERRORS_FILE\""});
         options.environment.push_back("ERRORS_FILE=" + errorsFile);
     }
-    command.push_back(ScrivolaPath());
+    command.push_back(BuiltProgram("scrivola"));
     command.insert(command.end(), arguments.begin(), arguments.end());
     options.captureOutput = true;
     auto child = platform::Process::StartArguments(command, options);

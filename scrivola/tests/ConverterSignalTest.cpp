@@ -15,18 +15,15 @@
 #include <thread>
 
 #include "platform/Process.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
 namespace {
 
+using testsupport::BuiltProgram;
 using testsupport::PrivateHome;
 using testsupport::ReadFile;
-
-std::string Program(const char* name) {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir ? binDir : ".") + "/" + name;
-}
 
 template <typename Condition>
 bool Eventually(Condition condition, std::chrono::seconds limit) {
@@ -60,8 +57,8 @@ TEST_P(ConverterSignalTest, AnEndedRunUndoesItsJobAndLeavesNothingBehind) {
     PrivateHome home;
     platform::ProcessOptions quiet;
     quiet.discardOutput = true;
-    ASSERT_EQ(platform::RunAndWait(platform::JoinCommandLine({Program("folivoprint"), "--install"}),
-                                   quiet),
+    ASSERT_EQ(platform::RunAndWait(
+                  platform::JoinCommandLine({BuiltProgram("folivoprint"), "--install"}), quiet),
               0);
     // Another default printer, and automatic output of the virtual printer
     // set up by some other program: the job changes both while it runs.
@@ -97,7 +94,7 @@ TEST_P(ConverterSignalTest, AnEndedRunUndoesItsJobAndLeavesNothingBehind) {
     platform::ProcessOptions options;
     options.captureOutput = true;
     std::optional<platform::Process> converter = platform::Process::StartArguments(
-        {Program("scrivola"), "-p", "0", "-i", list, "-o", combined}, options);
+        {BuiltProgram("scrivola"), "-p", "0", "-i", list, "-o", combined}, options);
     ASSERT_TRUE(converter);
     ASSERT_TRUE(Eventually([&] { return !ReadFile(pidFile).empty(); }, std::chrono::seconds(60)))
         << "the office stand-in never started";

@@ -19,21 +19,18 @@
 #include <vector>
 
 #include "Usage.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
 namespace {
 
+using testsupport::BuiltProgram;
 using Clock = std::chrono::steady_clock;
-
-std::string ScrivolaPath() {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir ? binDir : ".") + "/scrivola";
-}
 
 [[noreturn]] void ExecScrivola(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    const std::string program = ScrivolaPath();
+    const std::string program = BuiltProgram("scrivola");
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));

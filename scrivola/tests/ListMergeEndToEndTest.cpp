@@ -12,38 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/Process.h"
+#include "RunCommand.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace scrivola {
 namespace {
 
+using testsupport::BuiltProgram;
 using testsupport::PrivateHome;
 using testsupport::ReadFile;
-
-struct RunResult {
-    int exitStatus = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::vector<std::string>& command) {
-    platform::ProcessOptions options;
-    options.captureOutput = true;
-    auto child = platform::Process::StartArguments(command, options);
-    if (!child) {
-        ADD_FAILURE() << "cannot start " << command.front();
-        return {};
-    }
-    RunResult result;
-    result.output = child->ReadAll();
-    result.exitStatus = child->Wait();
-    return result;
-}
-
-std::string Program(const char* name) {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir ? binDir : ".") + "/" + name;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -61,7 +39,7 @@ class ListMergeEndToEndTest : public ::testing::Test {
         if (RunCommand({"sh", "-c", "command -v soffice"}).exitStatus != 0) {
             GTEST_SKIP() << "soffice is not installed";
         }
-        ASSERT_EQ(RunCommand({Program("folivoprint"), "--install"}).exitStatus, 0);
+        ASSERT_EQ(RunCommand({BuiltProgram("folivoprint"), "--install"}).exitStatus, 0);
         m_home.MakeFolder("docs");
     }
 
@@ -96,7 +74,7 @@ class ListMergeEndToEndTest : public ::testing::Test {
     }
 
     RunResult Scrivola(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"setsid", "--wait", Program("scrivola")});
+        arguments.insert(arguments.begin(), {"setsid", "--wait", BuiltProgram("scrivola")});
         return RunCommand(arguments);
     }
 

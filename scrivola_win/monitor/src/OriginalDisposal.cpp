@@ -17,8 +17,6 @@ namespace monitor {
 
 namespace {
 
-// Backup names tried when other processes keep taking the free ones.
-constexpr int kBackupAttempts = 8;
 constexpr std::string_view kTakenSuffix = ".taken";
 
 std::mutex g_hookMutex;
@@ -26,25 +24,7 @@ std::function<void(const std::string&)> g_beforeTakingAway;
 
 using platform::MoveResult;
 using platform::MoveWithoutReplacing;
-
-// Moves `from` to `wanted`, or to the first free name by the converter's
-// rule when that is taken.
-std::optional<std::string> MoveToFreeName(const std::string& from, const std::string& wanted) {
-    std::string candidate = wanted;
-    for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
-        switch (MoveWithoutReplacing(from, candidate)) {
-            case MoveResult::kMoved:
-                return candidate;
-            case MoveResult::kFailed:
-                return std::nullopt;
-            case MoveResult::kTargetExists:
-                candidate = runner::MakeFreeName(
-                    wanted, [](const std::string& name) { return platform::PathExists(name); });
-                break;
-        }
-    }
-    return std::nullopt;
-}
+using runner::MoveToFreeName;
 
 std::string BackupName(const std::string& documentPath) {
     return documentPath + ".bak";

@@ -16,10 +16,13 @@
 #include "platform/Process.h"
 #include "settings/SettingsRecords.h"
 #include "settings/SettingsStore.h"
+#include "testing/BuiltPrograms.h"
 
 using monitor::DirectoryMonitor;
 
 namespace {
+
+using testsupport::BuiltProgram;
 
 struct ToolRun {
     int exitCode = -1;
@@ -58,11 +61,6 @@ int PageCount(const fs::path& pdf, const std::string& password = "") {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string BuiltProgram(const char* name) {
-    const char* bin = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(bin != nullptr ? bin : ".") + "/" + name;
 }
 
 class MonitorEndToEndTest : public ::testing::Test {

@@ -5,29 +5,13 @@
 
 namespace runner {
 
-using platform::MoveResult;
-using platform::MoveWithoutReplacing;
-
 std::string UnprotectedName(std::string_view path) {
     const platform::PathParts parts = platform::SplitPath(path);
     return parts.directory + parts.name + " (not encrypted)" + parts.extension;
 }
 
 std::optional<std::string> MoveToUnprotectedName(const std::string& path) {
-    const std::string first = UnprotectedName(path);
-    const platform::PathParts parts = platform::SplitPath(first);
-    for (int attempt = -1; attempt < kMaxFreeNameTries; ++attempt) {
-        const std::string candidate = attempt < 0 ? first : platform::NumberedPath(parts, attempt);
-        switch (MoveWithoutReplacing(path, candidate)) {
-            case MoveResult::kMoved:
-                return candidate;
-            case MoveResult::kFailed:
-                return std::nullopt;
-            case MoveResult::kTargetExists:
-                break;
-        }
-    }
-    return std::nullopt;
+    return MoveToFreeName(path, UnprotectedName(path));
 }
 
 std::string UnprotectedReason(const ConversionOutcome& outcome) {

@@ -9,16 +9,14 @@
 #include "RunnerTestSupport.h"
 #include "runner/ConversionRunner.h"
 #include "settings/SettingsStore.h"
+#include "testing/BuiltPrograms.h"
 #include "testing/PrivateHome.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::BuiltProgram;
 
-std::string Program(const char* name) {
-    const char* binDir = std::getenv("SCRIVOLA_BIN_DIR");
-    return std::string(binDir != nullptr ? binDir : ".") + "/" + name;
-}
+namespace fs = std::filesystem;
 
 // What keeps the real converter from running here, if anything.
 std::optional<std::string> MissingProgram() {
@@ -26,7 +24,7 @@ std::optional<std::string> MissingProgram() {
         return "soffice is not installed";
     }
     for (const char* program : {"scrivola", "folivoprint", "tools.cfg"}) {
-        if (!fs::exists(Program(program))) {
+        if (!fs::exists(BuiltProgram(program))) {
             return std::string(program) + " is not built";
         }
     }
@@ -39,7 +37,7 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
     }
     GuiApplication();
     testsupport::PrivateHome home;
-    ASSERT_EQ(RunTool({Program("folivoprint"), "--install"}).exitCode, 0);
+    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
 
     const fs::path document = home.Files() / "my docs" / "notes.txt";
     Touch(document, "HELLO FROM THE RUNNER\n");
@@ -55,7 +53,7 @@ TEST(RealConverter, MakePdfConvertsEncryptsAndNamesATextDocument) {
     profile.WriteString("EncryptPDF", "UserPwd", "U");
 
     RecordingHost host;
-    host.converter = Program("scrivola");
+    host.converter = BuiltProgram("scrivola");
     host.rows.push_back({document.filename().string(), document.parent_path().string() + "/"});
     runner::ConversionRunner runner(host);
     ASSERT_TRUE(MakePdfAndWait(runner));
@@ -82,7 +80,7 @@ TEST(RealConverter, MakePdfNeverLeavesAnUnencryptedFileUnderTheProtectedName) {
     }
     GuiApplication();
     testsupport::PrivateHome home;
-    ASSERT_EQ(RunTool({Program("folivoprint"), "--install"}).exitCode, 0);
+    ASSERT_EQ(RunTool({BuiltProgram("folivoprint"), "--install"}).exitCode, 0);
     const fs::path breaker = home.Files() / "break-xref.py";
     Touch(breaker,
           "import re, sys\n"
@@ -94,7 +92,7 @@ TEST(RealConverter, MakePdfNeverLeavesAnUnencryptedFileUnderTheProtectedName) {
     Touch(converter,
           "#!/bin/sh\nout=\nprevious=\nfor a in \"$@\"; do\n"
           "  [ \"$previous\" = -o ] && out=$a\n  previous=$a\ndone\n\"" +
-              Program("scrivola") + "\" \"$@\"\nresult=$?\npython3 '" + breaker.string() +
+              BuiltProgram("scrivola") + "\" \"$@\"\nresult=$?\npython3 '" + breaker.string() +
               "' \"$out\"\nexit $result\n");
     fs::permissions(converter, fs::perms::owner_all);
 

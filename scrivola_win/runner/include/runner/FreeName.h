@@ -23,4 +23,9 @@ std::string MakeFreeName(std::string_view path, const PathExistsFunction& exists
 // every name is taken.
 std::optional<std::string> ReserveFreeName(std::string_view path);
 
+// Moves `from` to `wanted`, or, when that name is taken, to the first free
+// name beside it by the rule above; never replaces a file. Where it went, or
+// nothing when it could not be moved.
+std::optional<std::string> MoveToFreeName(const std::string& from, const std::string& wanted);
+
 }  // namespace runner
