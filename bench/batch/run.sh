@@ -24,20 +24,9 @@
 # TMPDIR in a temporary folder that is removed at the end).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-bin="${1:-$root/build/bin}"
-if [ ! -f "$bin/scrivola" ] && [ -f "$bin/bin/scrivola" ]; then
-    bin="$bin/bin"
-fi
-bin="$(cd "$bin" && pwd)"
-for tool in scrivola tools.cfg folivoprint scrivola_render; do
-    if [ ! -f "$bin/$tool" ] || [ ! -x "$bin/$tool" ]; then
-        echo "run.sh: $bin/$tool is missing; build it first" >&2
-        exit 1
-    fi
-done
-for tool in soffice qpdf pdfinfo setsid python3 g++; do
-    command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
-done
+. "$root/bench/batch/common.sh"
+bin="$(bench_programs run.sh "${1:-$root/build/bin}")"
+bench_need run.sh soffice qpdf pdfinfo setsid python3 g++
 
 readonly jobs=10
 # Debian's python3 has the uno module; another python3 first in PATH may not.
@@ -58,13 +47,7 @@ listener=""
 trap '"$bin/scrivola_render" --stop >/dev/null 2>&1 || true
       [ -z "$listener" ] || kill -- "-$listener" 2>/dev/null || true
       rm -rf "$work"' EXIT
-for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR; do
-    mkdir -p "$work/$name"
-    export "$name=$work/$name"
-done
-chmod 700 "$XDG_RUNTIME_DIR"
-unset SCRIVOLA_OPEN_COMMAND SCRIVOLA_LOK_PROGRAM_DIR SCRIVOLA_RENDER_IDLE_SECONDS \
-    SCRIVOLA_RENDER_TIMEOUT_MS SCRIVOLA_RENDER_MAX_DOCUMENTS SCRIVOLA_RENDER_MAX_RSS_MB
+bench_private_user "$work"
 # The service notes each document's load and export times there.
 export SCRIVOLA_DEBUG_LOG="$work/debug.log"
 "$bin/folivoprint" --install >/dev/null
@@ -84,11 +67,6 @@ done
 list="$work/ten.ver"
 printf '%s\n' "${documents[@]}" >"$list"
 
-# Arithmetic in the C locale: EPOCHREALTIME and awk follow LC_NUMERIC.
-now() { local LC_ALL=C; echo "$EPOCHREALTIME"; }
-calc() { LC_ALL=C awk "BEGIN{printf \"%.${2:-2}f\", $1}"; }
-elapsed() { calc "$2 - $1"; }
-pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
 file_url() {  # percent-encodes everything but unreserved characters and '/'
     local LC_ALL=C path="$1" url="file://" c i
     for ((i = 0; i < ${#path}; i++)); do

@@ -20,36 +20,14 @@
 # that is removed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-bin="${1:-$root/build/bin}"
-if [ ! -f "$bin/scrivola" ] && [ -f "$bin/bin/scrivola" ]; then
-    bin="$bin/bin"
-fi
-bin="$(cd "$bin" && pwd)"
-for tool in scrivola tools.cfg folivoprint scrivola_render; do
-    if [ ! -f "$bin/$tool" ] || [ ! -x "$bin/$tool" ]; then
-        echo "scale.sh: $bin/$tool is missing; build it first" >&2
-        exit 1
-    fi
-done
-for tool in qpdf pdfinfo setsid python3; do
-    command -v "$tool" >/dev/null || { echo "scale.sh: $tool is not installed" >&2; exit 1; }
-done
+. "$root/bench/batch/common.sh"
+bin="$(bench_programs scale.sh "${1:-$root/build/bin}")"
+bench_need scale.sh qpdf pdfinfo setsid python3
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/scrivola-scale-bench.XXXXXX")"
 trap '"$bin/scrivola_render" --stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR; do
-    mkdir -p "$work/$name"
-    export "$name=$work/$name"
-done
-chmod 700 "$XDG_RUNTIME_DIR"
-unset SCRIVOLA_OPEN_COMMAND SCRIVOLA_LOK_PROGRAM_DIR SCRIVOLA_RENDER_IDLE_SECONDS \
-    SCRIVOLA_RENDER_TIMEOUT_MS SCRIVOLA_RENDER_MAX_DOCUMENTS SCRIVOLA_RENDER_MAX_RSS_MB
+bench_private_user "$work"
 "$bin/folivoprint" --install >/dev/null
-
-now() { local LC_ALL=C; echo "$EPOCHREALTIME"; }
-calc() { LC_ALL=C awk "BEGIN{printf \"%.${2:-2}f\", $1}"; }
-elapsed() { calc "$2 - $1"; }
-pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
 
 # The PDF to copy: 40 pages, each a line of text and a 180 x 180 grey image
 # of random bytes (stored unfiltered, so nothing shrinks it).
